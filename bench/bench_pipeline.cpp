@@ -1,0 +1,133 @@
+// Strip adjustment, composition and a whole re-split, against the same
+// adjustment written with QImage::pixel()/setPixel().
+#include "colour/adjust.h"
+#include "colour/hls.h"
+#include "preview/bitmap.h"
+#include "preview/compose.h"
+#include "preview/strips.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace tavrenel;
+
+namespace {
+
+// A deterministic photo-like screen: smooth gradients with some texture, so
+// neighbouring pixels mostly differ.
+QImage sampleScreen()
+{
+    QImage image(128, 128, preview::kBitmapFormat);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            image.setPixel(x, y, qRgb((x * 2 + y) & 255, (y * 2 + (x * x) / 64) & 255, (x * 7 + y * 3) & 255));
+    return image;
+}
+
+QImage sampleOverlay()
+{
+    QImage overlay = preview::whiteBitmap({128, 128});
+    for (int y = 20; y < 110; y += 2)
+        for (int x = 8; x < 120; ++x)
+            overlay.setPixel(x, y, qRgb(10, 20, 30));
+    return overlay;
+}
+
+QImage naiveShift(const QImage &strip, int offset)
+{
+    QImage out(strip.size(), preview::kBitmapFormat);
+    for (int y = 0; y < strip.height(); ++y) {
+        for (int x = 0; x < strip.width(); ++x) {
+            const QRgb p = strip.pixel(x, y);
+            colour::ColourWork cw;
+            cw.R = qRed(p);
+            cw.G = qGreen(p);
+            cw.B = qBlue(p);
+            colour::RGBtoHLS(cw);
+            cw.L += offset;
+            colour::HLStoRGB(cw);
+            out.setPixel(x, y, qRgb(cw.R, cw.G, cw.B));
+        }
+    }
+    return out;
+}
+
+void perPixel(benchmark::State &state, int pixels)
+{
+    state.SetItemsProcessed(state.iterations() * pixels);
+    state.counters["ns_per_pixel"] = benchmark::Counter(double(state.iterations()) * pixels,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_Adjust(benchmark::State &state)
+{
+    const int height = int(state.range(0));
+    const QImage strip = sampleScreen().copy(0, 0, 128, height);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(colour::shiftLightness(strip, 37));
+    perPixel(state, 128 * height);
+}
+BENCHMARK(BM_Adjust)->Arg(20)->Arg(90)->Arg(18);
+
+void BM_AdjustNaivePixelApi(benchmark::State &state)
+{
+    const int height = int(state.range(0));
+    const QImage strip = sampleScreen().copy(0, 0, 128, height);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(naiveShift(strip, 37));
+    perPixel(state, 128 * height);
+}
+BENCHMARK(BM_AdjustNaivePixelApi)->Arg(20)->Arg(90)->Arg(18);
+
+void BM_Compose(benchmark::State &state)
+{
+    preview::StripSet strips;
+    strips.cut(sampleScreen());
+    const QImage overlay = sampleOverlay();
+    QImage target;
+    for (auto _ : state) {
+        preview::composePreviewInto(target, strips, overlay);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    perPixel(state, 128 * 128);
+}
+BENCHMARK(BM_Compose);
+
+void BM_ReSplit(benchmark::State &state)
+{
+    const QImage screen = sampleScreen();
+    const QImage overlay = sampleOverlay();
+    preview::StripSet strips;
+    QImage target;
+    for (auto _ : state) {
+        strips.cut(screen);
+        strips.adjust(preview::Strip::Title, 25);
+        strips.adjust(preview::Strip::Backgrnd, -40);
+        strips.adjust(preview::Strip::Soft, 10);
+        preview::composePreviewInto(target, strips, overlay);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    perPixel(state, 128 * 128);
+}
+BENCHMARK(BM_ReSplit);
+
+void BM_ReSplitNaive(benchmark::State &state)
+{
+    const QImage screen = sampleScreen();
+    const QImage overlay = sampleOverlay();
+    preview::StripSet strips;
+    QImage target;
+    for (auto _ : state) {
+        strips.cut(screen);
+        strips.TitleAdjusted = naiveShift(strips.TitleSource, 25);
+        strips.BackgrndAdjusted = naiveShift(strips.BackgrndSource, -40);
+        strips.SoftAdjusted = naiveShift(strips.SoftSource, 10);
+        preview::composePreviewInto(target, strips, overlay);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    perPixel(state, 128 * 128);
+}
+BENCHMARK(BM_ReSplitNaive);
+
+} // namespace
+
+BENCHMARK_MAIN();

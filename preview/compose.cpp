@@ -1,0 +1,38 @@
+#include "preview/compose.h"
+
+#include "colour/colourvalue.h"
+#include "preview/bitmap.h"
+
+#include <algorithm>
+
+namespace tavrenel::preview {
+
+void composePreviewInto(QImage &target, const StripSet &strips, const QImage &overlay)
+{
+    if (target.size() != QSize(kScreenSize, kScreenSize) || target.format() != kBitmapFormat)
+        target = QImage(kScreenSize, kScreenSize, kBitmapFormat);
+
+    for (const StripGeometry &g : kStrips)
+        copyRect(target, 0, g.top, asBitmap(strips.adjusted(g.strip)), 0, 0, kScreenSize, g.height);
+
+    const QImage layer = asBitmap(overlay);
+    const int rows = std::min(kScreenSize, layer.height());
+    const int columns = std::min(kScreenSize, layer.width());
+    for (int y = 0; y < rows; ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(layer.constScanLine(y));
+        auto *out = reinterpret_cast<QRgb *>(target.scanLine(y));
+        for (int x = 0; x < columns; ++x) {
+            if (colour::colourValueFromRgb(in[x]) != colour::kWhite)
+                out[x] = in[x];
+        }
+    }
+}
+
+QImage composePreview(const StripSet &strips, const QImage &overlay)
+{
+    QImage target;
+    composePreviewInto(target, strips, overlay);
+    return target;
+}
+
+} // namespace tavrenel::preview

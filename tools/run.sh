@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the editor.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tools/install-deps.sh build
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRENEL_BUILD_TESTS=OFF -DTAVRENEL_BUILD_BENCHMARKS=OFF
+cmake --build build -j"$(nproc)" --target tavrenel-edit
+exec build/app/tavrenel-edit "$@"
