@@ -1,0 +1,1 @@
+# tavrenel-export: the editor's pipeline without any window.

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+namespace tavrenel::app {
+
+// What the open-picture dialog is asked to show.
+struct OpenPictureRequest
+{
+    QString initialFolder; // folder to open on
+    QString initialFile;   // previously chosen file (empty on first use)
+    QString filter;        // "Name (*.a;*.b)|*.a;*.b|..." as the program writes it
+};
+
+// What the folder dialog is asked to show.
+struct FolderRequest
+{
+    QString title;          // text shown above the folder tree
+    QString initialFolder;  // preselected folder (empty on first use)
+};
+
+// Every dialog and message box the windows open goes through this seam, so
+// tests drive the handlers with scripted answers instead of modal loops.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    // The chosen file, or nothing when the user cancels.
+    virtual std::optional<QString> choosePicture(QWidget *owner, const OpenPictureRequest &request) = 0;
+    // The chosen folder as a file-system path, or nothing on cancel.
+    virtual std::optional<QString> chooseFolder(QWidget *owner, const FolderRequest &request) = 0;
+    // The application's error box: the text as given, stop icon, one OK button.
+    virtual void showError(const QString &text) = 0;
+    // An information box with the information icon.
+    virtual void showInformation(QWidget *owner, const QString &caption, const QString &text) = 0;
+    // Asks the desktop to open a file or address; the answer is not checked.
+    virtual void openWithDesktop(const QUrl &url) = 0;
+    // Shows a dialog modally.
+    virtual void execModal(QDialog *dialog) = 0;
+};
+
+} // namespace tavrenel::app
