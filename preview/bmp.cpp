@@ -1,0 +1,488 @@
+#include "preview/bmp.h"
+
+#include "preview/bitmap.h"
+#include "preview/error.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace tavrenel::preview {
+
+namespace {
+
+constexpr std::uint32_t kRgb = 0;
+constexpr std::uint32_t kRle8 = 1;
+constexpr std::uint32_t kRle4 = 2;
+constexpr std::uint32_t kBitFields = 3;
+
+constexpr qint64 kFileHeaderSize = 14;
+constexpr qint64 kCoreHeaderSize = 12;
+// Pixels kept in the returned picture when it is decoded whole (1 GiB of RGB32).
+constexpr qint64 kMaxHeldPixels = qint64(1) << 28;
+constexpr qint64 kReadChunk = 64 * 1024;
+
+[[noreturn]] void invalid()
+{
+    throw Error(QStringLiteral("Bitmap image is not valid"));
+}
+
+// Where the bytes of a bitmap come from. readAt fails past the end.
+class ByteSource
+{
+public:
+    virtual ~ByteSource() = default;
+    virtual qint64 size() const = 0;
+    virtual bool readAt(qint64 offset, void *to, qint64 count) = 0;
+};
+
+class MemorySource final : public ByteSource
+{
+public:
+    explicit MemorySource(QByteArrayView data) : m_data(data) {}
+    qint64 size() const override { return m_data.size(); }
+    bool readAt(qint64 offset, void *to, qint64 count) override
+    {
+        if (offset < 0 || count < 0 || offset > m_data.size() || count > m_data.size() - offset)
+            return false;
+        if (count > 0)
+            std::memcpy(to, m_data.data() + offset, std::size_t(count));
+        return true;
+    }
+
+private:
+    QByteArrayView m_data;
+};
+
+class DeviceSource final : public ByteSource
+{
+public:
+    explicit DeviceSource(QIODevice &device) : m_device(device), m_size(device.size()) {}
+    qint64 size() const override { return m_size; }
+    bool readAt(qint64 offset, void *to, qint64 count) override
+    {
+        if (offset < 0 || count < 0 || offset > m_size || count > m_size - offset)
+            return false;
+        if (m_device.pos() != offset && !m_device.seek(offset))
+            return false;
+        auto *bytes = static_cast<char *>(to);
+        while (count > 0) {
+            const qint64 got = m_device.read(bytes, count);
+            if (got <= 0)
+                return false;
+            bytes += got;
+            count -= got;
+        }
+        return true;
+    }
+
+private:
+    QIODevice &m_device;
+    qint64 m_size;
+};
+
+// Sequential reading of a compressed stream, in chunks.
+class StreamReader
+{
+public:
+    StreamReader(ByteSource &source, qint64 start) : m_source(source), m_next(start) {}
+
+    std::uint8_t take()
+    {
+        if (m_at == m_end)
+            refill();
+        return m_buffer[m_at++];
+    }
+
+private:
+    void refill()
+    {
+        const qint64 count = std::min(kReadChunk, m_source.size() - m_next);
+        if (count <= 0)
+            invalid(); // the stream ends before its end-of-bitmap code
+        m_buffer.resize(std::size_t(count));
+        if (!m_source.readAt(m_next, m_buffer.data(), count))
+            invalid();
+        m_next += count;
+        m_at = 0;
+        m_end = std::size_t(count);
+    }
+
+    ByteSource &m_source;
+    qint64 m_next;
+    std::vector<std::uint8_t> m_buffer;
+    std::size_t m_at = 0;
+    std::size_t m_end = 0;
+};
+
+std::uint32_t u16(const std::uint8_t *p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8;
+}
+
+std::uint32_t u32(const std::uint8_t *p)
+{
+    return u16(p) | u16(p + 2) << 16;
+}
+
+qint64 s32(const std::uint8_t *p)
+{
+    return qint64(std::int32_t(u32(p)));
+}
+
+// One colour channel of a 16- or 32-bit pixel, given by a contiguous mask.
+struct Channel
+{
+    std::uint32_t mask = 0;
+    int shift = 0;
+    int bits = 0;
+
+    static Channel fromMask(std::uint32_t mask, int bitCount)
+    {
+        Channel c;
+        if (mask == 0)
+            return c;
+        if (bitCount < 32 && (mask >> bitCount) != 0)
+            invalid();
+        c.mask = mask;
+        c.shift = std::countr_zero(mask);
+        const std::uint32_t low = mask >> c.shift;
+        if ((low & (low + 1)) != 0)
+            invalid(); // the mask has holes
+        c.bits = std::popcount(low);
+        return c;
+    }
+
+    // The channel scaled to 8 bits; narrower values repeat their bits so that
+    // the largest value gives 255.
+    int value(std::uint32_t pixel) const
+    {
+        if (bits == 0)
+            return 0;
+        const std::uint32_t v = (pixel & mask) >> shift;
+        if (bits >= 8)
+            return int(v >> (bits - 8));
+        std::uint32_t result = 0;
+        for (int at = 8 - bits; at > -bits; at -= bits)
+            result |= at >= 0 ? v << at : v >> -at;
+        return int(result & 0xff);
+    }
+};
+
+struct Layout
+{
+    qint64 width = 0;
+    qint64 height = 0;
+    bool topDown = false;
+    int bitCount = 0;
+    std::uint32_t compression = kRgb;
+    qint64 pixelOffset = 0;
+    std::array<QRgb, 256> palette{};
+    int paletteSize = 0;
+    Channel red, green, blue;
+};
+
+// Reads the headers, masks and palette. `fileHeader` is false for a bitmap in
+// memory that starts directly at its information header; its pixels then
+// follow the palette.
+Layout readLayout(ByteSource &source, bool fileHeader)
+{
+    const qint64 size = source.size();
+    qint64 base = 0;
+    qint64 pixelOffset = -1;
+    if (fileHeader) {
+        std::uint8_t head[kFileHeaderSize];
+        if (!source.readAt(0, head, kFileHeaderSize) || head[0] != 'B' || head[1] != 'M')
+            invalid();
+        pixelOffset = u32(head + 10);
+        base = kFileHeaderSize;
+    }
+
+    std::uint8_t header[124] = {};
+    if (!source.readAt(base, header, 4))
+        invalid();
+    const qint64 headerSize = u32(header);
+    if (headerSize != kCoreHeaderSize && headerSize != 40 && headerSize != 52 && headerSize != 56 &&
+        headerSize != 108 && headerSize != 124)
+        invalid();
+    if (!source.readAt(base, header, headerSize))
+        invalid();
+
+    Layout layout;
+    std::uint32_t planes = 0;
+    std::uint32_t coloursUsed = 0;
+    int paletteEntrySize = 4;
+    if (headerSize == kCoreHeaderSize) {
+        layout.width = u16(header + 4);
+        layout.height = u16(header + 6);
+        planes = u16(header + 8);
+        layout.bitCount = int(u16(header + 10));
+        paletteEntrySize = 3;
+        if (layout.bitCount != 1 && layout.bitCount != 4 && layout.bitCount != 8 &&
+            layout.bitCount != 24)
+            invalid();
+    } else {
+        layout.width = s32(header + 4);
+        layout.height = s32(header + 8);
+        planes = u16(header + 12);
+        layout.bitCount = int(u16(header + 14));
+        layout.compression = u32(header + 16);
+        coloursUsed = u32(header + 32);
+        if (layout.height < 0) {
+            layout.topDown = true;
+            layout.height = -layout.height;
+        }
+    }
+    if (planes != 1 || layout.width <= 0 || layout.height <= 0 || layout.height > INT_MAX)
+        invalid();
+
+    const int bits = layout.bitCount;
+    switch (layout.compression) {
+    case kRgb:
+        if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+            invalid();
+        break;
+    case kRle8:
+    case kRle4:
+        // Compressed rows always run bottom-up.
+        if (bits != (layout.compression == kRle8 ? 8 : 4) || layout.topDown)
+            invalid();
+        break;
+    case kBitFields:
+        if (bits != 16 && bits != 32)
+            invalid();
+        break;
+    default:
+        invalid();
+    }
+
+    qint64 paletteStart = base + headerSize;
+    std::uint32_t masks[3] = {};
+    if (layout.compression == kBitFields) {
+        if (headerSize == 40) {
+            // The three masks follow the header.
+            std::uint8_t bytes[12];
+            if (!source.readAt(paletteStart, bytes, 12))
+                invalid();
+            paletteStart += 12;
+            for (int i = 0; i < 3; ++i)
+                masks[i] = u32(bytes + 4 * i);
+        } else {
+            for (int i = 0; i < 3; ++i)
+                masks[i] = u32(header + 40 + 4 * i);
+        }
+    } else if (bits == 16) {
+        masks[0] = 0x7c00;
+        masks[1] = 0x03e0;
+        masks[2] = 0x001f;
+    } else if (bits == 32) {
+        masks[0] = 0xff0000;
+        masks[1] = 0x00ff00;
+        masks[2] = 0x0000ff;
+    }
+    if (bits >= 16) {
+        layout.red = Channel::fromMask(masks[0], bits);
+        layout.green = Channel::fromMask(masks[1], bits);
+        layout.blue = Channel::fromMask(masks[2], bits);
+    }
+
+    // Up to 8 bits a palette of 2^bits entries, or fewer when the colours-used
+    // field says so; deeper bitmaps may carry an optional table of that many.
+    const qint64 declared =
+        bits <= 8
+            ? (coloursUsed == 0 ? qint64(1) << bits : std::min<qint64>(coloursUsed, 1 << bits))
+            : coloursUsed;
+    if (pixelOffset < 0) {
+        if (declared > (size - paletteStart) / paletteEntrySize)
+            invalid();
+        pixelOffset = paletteStart + declared * paletteEntrySize;
+    }
+    if (pixelOffset < paletteStart || pixelOffset > size)
+        invalid();
+    if (bits <= 8) {
+        // A palette cut short by the pixel offset keeps the entries before it.
+        layout.paletteSize =
+            int(std::min(declared, (pixelOffset - paletteStart) / paletteEntrySize));
+        std::uint8_t entries[256 * 4];
+        if (!source.readAt(paletteStart, entries, qint64(layout.paletteSize) * paletteEntrySize))
+            invalid();
+        for (int i = 0; i < layout.paletteSize; ++i) {
+            const std::uint8_t *e = entries + i * paletteEntrySize;
+            layout.palette[std::size_t(i)] = qRgb(e[2], e[1], e[0]);
+        }
+    }
+    layout.pixelOffset = pixelOffset;
+    return layout;
+}
+
+QRgb paletteColour(const Layout &layout, unsigned index)
+{
+    if (index >= unsigned(layout.paletteSize))
+        invalid();
+    return layout.palette[index];
+}
+
+void readUncompressed(ByteSource &source, const Layout &layout, QImage &pixels)
+{
+    const int bits = layout.bitCount;
+    const qint64 stride = (layout.width * bits + 31) / 32 * 4;
+    const qint64 rowBytes = (layout.width * bits + 7) / 8;
+    // Every row must be there; the last one in the file may lack its padding.
+    const qint64 available = source.size() - layout.pixelOffset;
+    if (available < rowBytes || (available - rowBytes) / stride < layout.height - 1)
+        invalid();
+
+    const int columns = pixels.width();
+    const qint64 needed = (qint64(columns) * bits + 7) / 8;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(needed));
+    for (int y = 0; y < pixels.height(); ++y) {
+        const qint64 fileRow = layout.topDown ? y : layout.height - 1 - y;
+        if (!source.readAt(layout.pixelOffset + fileRow * stride, row.data(), needed))
+            invalid();
+        auto *out = reinterpret_cast<QRgb *>(pixels.scanLine(y));
+        const std::uint8_t *in = row.data();
+        switch (bits) {
+        case 1:
+            for (int x = 0; x < columns; ++x)
+                out[x] = paletteColour(layout, (in[x / 8] >> (7 - x % 8)) & 1);
+            break;
+        case 4:
+            for (int x = 0; x < columns; ++x)
+                out[x] = paletteColour(layout, (in[x / 2] >> (x % 2 ? 0 : 4)) & 15);
+            break;
+        case 8:
+            for (int x = 0; x < columns; ++x)
+                out[x] = paletteColour(layout, in[x]);
+            break;
+        case 16:
+            for (int x = 0; x < columns; ++x) {
+                const std::uint32_t p = u16(in + 2 * x);
+                out[x] = qRgb(layout.red.value(p), layout.green.value(p), layout.blue.value(p));
+            }
+            break;
+        case 24:
+            for (int x = 0; x < columns; ++x)
+                out[x] = qRgb(in[3 * x + 2], in[3 * x + 1], in[3 * x]);
+            break;
+        case 32:
+            for (int x = 0; x < columns; ++x) {
+                const std::uint32_t p = u32(in + 4 * x);
+                out[x] = qRgb(layout.red.value(p), layout.green.value(p), layout.blue.value(p));
+            }
+            break;
+        }
+    }
+}
+
+// Run-length encoded pixels run bottom-up to the end-of-bitmap code. Pixels
+// that the codes skip over keep the first palette colour.
+void readRunLength(ByteSource &source, const Layout &layout, QImage &pixels)
+{
+    const bool fourBits = layout.compression == kRle4;
+    const qint64 width = layout.width;
+    const qint64 height = layout.height;
+    const qint64 columns = pixels.width();
+    const qint64 rows = pixels.height();
+    pixels.fill(layout.paletteSize > 0 ? layout.palette[0] : qRgb(0, 0, 0));
+
+    StreamReader in(source, layout.pixelOffset);
+    qint64 x = 0;
+    qint64 y = 0; // counted from the bottom row
+    auto put = [&](qint64 at, unsigned index) {
+        const QRgb colour = paletteColour(layout, index);
+        const qint64 row = height - 1 - y;
+        if (row < rows && at < columns)
+            reinterpret_cast<QRgb *>(pixels.scanLine(int(row)))[at] = colour;
+    };
+    for (;;) {
+        const unsigned count = in.take();
+        const unsigned code = in.take();
+        if (count > 0) {
+            if (y >= height || x + count > width)
+                invalid();
+            for (unsigned i = 0; i < count; ++i)
+                put(x + i, fourBits ? (i % 2 ? code & 15 : code >> 4) : code);
+            x += count;
+            continue;
+        }
+        switch (code) {
+        case 0: // end of line
+            x = 0;
+            if (++y > height)
+                invalid();
+            break;
+        case 1: // end of bitmap
+            return;
+        case 2: // delta
+            x += in.take();
+            y += in.take();
+            if (x > width || y > height)
+                invalid();
+            break;
+        default: { // literal pixels, padded to a 16-bit boundary
+            if (y >= height || x + code > width)
+                invalid();
+            unsigned byte = 0;
+            for (unsigned i = 0; i < code; ++i) {
+                if (!fourBits) {
+                    put(x + i, in.take());
+                } else {
+                    if (i % 2 == 0)
+                        byte = in.take();
+                    put(x + i, i % 2 ? byte & 15 : byte >> 4);
+                }
+            }
+            const unsigned bytes = fourBits ? (code + 1) / 2 : code;
+            if (bytes % 2)
+                in.take();
+            x += code;
+            break;
+        }
+        }
+    }
+}
+
+Picture decode(ByteSource &source, QSize area, bool fileHeader)
+{
+    const Layout layout = readLayout(source, fileHeader);
+    const qint64 columns = std::min<qint64>(layout.width, area.width());
+    const qint64 rows = std::min<qint64>(layout.height, area.height());
+    if (layout.width > INT_MAX || columns * rows > kMaxHeldPixels)
+        invalid();
+    QImage pixels(int(columns), int(rows), kBitmapFormat);
+    if (pixels.isNull())
+        invalid();
+    if (layout.compression == kRle8 || layout.compression == kRle4)
+        readRunLength(source, layout, pixels);
+    else
+        readUncompressed(source, layout, pixels);
+    return {QSize(int(layout.width), int(layout.height)), pixels};
+}
+
+} // namespace
+
+Picture decodeBitmap(QByteArrayView data, QSize area)
+{
+    MemorySource source(data);
+    return decode(source, area, true);
+}
+
+QImage decodeDib(QByteArrayView data)
+{
+    MemorySource source(data);
+    return decode(source, kWholePicture, false).pixels;
+}
+
+Picture readBitmap(QIODevice &device, QSize area)
+{
+    DeviceSource source(device);
+    return decode(source, area, true);
+}
+
+} // namespace tavrenel::preview

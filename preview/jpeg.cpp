@@ -1,0 +1,233 @@
+#include "preview/jpeg.h"
+
+#include "preview/bitmap.h"
+#include "preview/error.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio> // jpeglib.h uses FILE and size_t without including their headers
+#include <memory>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace tavrenel::preview {
+
+namespace {
+
+// The decoder's own allocations are capped here. A progressive file is
+// entropy-decoded whole into a buffer of about 3 bytes per pixel, so an absurd
+// header fails at once with the library's out-of-memory error.
+constexpr long kMaxDecoderMemory = 1L << 30;
+// Pixels kept in the returned picture when it is decoded whole (1 GiB of RGB32).
+constexpr qint64 kMaxHeldPixels = qint64(1) << 28;
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+const JOCTET kFakeEndOfImage[2] = {0xFF, JPEG_EOI};
+
+// The library reports fatal errors through error_exit, which must not return.
+// It jumps back to the guard function that called into the library; those
+// functions hold only trivially destructible locals, so the jump skips no
+// destructor.
+struct ErrorManager
+{
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void onFatalError(j_common_ptr cinfo)
+{
+    std::longjmp(reinterpret_cast<ErrorManager *>(cinfo->err)->jump, 1);
+}
+
+// Warnings (corrupt data, premature end of file) are ignored.
+void onMessage(j_common_ptr, int) {}
+void onOutputMessage(j_common_ptr) {}
+
+// A source manager over either a memory block or a device read in chunks.
+// Like the library's own sources, it ends a truncated stream with a fake EOI
+// marker (and a warning), and fails only on input that is empty.
+struct Source
+{
+    jpeg_source_mgr pub;
+    QIODevice *device = nullptr;
+    std::unique_ptr<JOCTET[]> buffer;
+    bool gotData = false;
+};
+
+void initSource(j_decompress_ptr) {}
+void termSource(j_decompress_ptr) {}
+
+boolean fillInputBuffer(j_decompress_ptr cinfo)
+{
+    auto *src = reinterpret_cast<Source *>(cinfo->src);
+    qint64 count = 0;
+    if (src->device)
+        count = src->device->read(reinterpret_cast<char *>(src->buffer.get()), kReadChunk);
+    if (count > 0) {
+        src->gotData = true;
+        src->pub.next_input_byte = src->buffer.get();
+        src->pub.bytes_in_buffer = std::size_t(count);
+        return TRUE;
+    }
+    if (!src->gotData)
+        ERREXIT(cinfo, JERR_INPUT_EMPTY);
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    src->pub.next_input_byte = kFakeEndOfImage;
+    src->pub.bytes_in_buffer = sizeof kFakeEndOfImage;
+    return TRUE;
+}
+
+void skipInputData(j_decompress_ptr cinfo, long count)
+{
+    if (count <= 0)
+        return;
+    auto *src = reinterpret_cast<Source *>(cinfo->src);
+    if (std::size_t(count) <= src->pub.bytes_in_buffer) {
+        src->pub.next_input_byte += count;
+        src->pub.bytes_in_buffer -= std::size_t(count);
+        return;
+    }
+    const qint64 beyond = qint64(count) - qint64(src->pub.bytes_in_buffer);
+    src->pub.next_input_byte = nullptr;
+    src->pub.bytes_in_buffer = 0;
+    // Past the end of a memory block, or of the file, the next fill ends the stream.
+    if (src->device && !src->device->isSequential())
+        src->device->seek(std::min(src->device->pos() + beyond, src->device->size()));
+    else if (src->device)
+        src->device->skip(beyond);
+}
+
+void setUpSource(Source &source)
+{
+    source.pub.init_source = initSource;
+    source.pub.fill_input_buffer = fillInputBuffer;
+    source.pub.skip_input_data = skipInputData;
+    source.pub.resync_to_restart = jpeg_resync_to_restart;
+    source.pub.term_source = termSource;
+}
+
+ErrorManager &errorsOf(j_decompress_ptr cinfo)
+{
+    return *reinterpret_cast<ErrorManager *>(cinfo->err);
+}
+
+bool guardedCreate(j_decompress_ptr cinfo)
+{
+    if (setjmp(errorsOf(cinfo).jump))
+        return false;
+    jpeg_create_decompress(cinfo);
+    cinfo->mem->max_memory_to_use = kMaxDecoderMemory;
+    return true;
+}
+
+// Reads the header and starts the decoder with the program's settings:
+// full size, floating-point inverse DCT, fancy upsampling, 24-bit RGB.
+// The columns are cropped to one more than asked for: the library treats the
+// crop edge as the picture's edge, so with 2:1 horizontal fancy upsampling the
+// last column of a crop differs from a full decode, and the one before it is
+// exact.
+bool guardedStart(j_decompress_ptr cinfo, qint64 wantedWidth)
+{
+    if (setjmp(errorsOf(cinfo).jump))
+        return false;
+    jpeg_read_header(cinfo, TRUE);
+    cinfo->scale_num = 1;
+    cinfo->scale_denom = 1;
+    cinfo->dct_method = JDCT_FLOAT;
+    cinfo->do_fancy_upsampling = TRUE;
+    cinfo->out_color_space = JCS_RGB;
+    jpeg_start_decompress(cinfo);
+    if (wantedWidth + 1 < qint64(cinfo->output_width)) {
+        JDIMENSION xoffset = 0;
+        JDIMENSION width = JDIMENSION(wantedWidth + 1);
+        jpeg_crop_scanline(cinfo, &xoffset, &width);
+    }
+    return true;
+}
+
+// Reads the first `rows` rows into the RGB32 image bits, then stops the
+// decoder without reading the rest of the file.
+bool guardedReadRows(j_decompress_ptr cinfo, uchar *bits, qsizetype bytesPerLine, int rows,
+                     int columns)
+{
+    if (setjmp(errorsOf(cinfo).jump))
+        return false;
+    JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                                 cinfo->output_width * 3, 1);
+    for (int y = 0; y < rows; ++y) {
+        // Our source never suspends, so each call delivers one row.
+        jpeg_read_scanlines(cinfo, row, 1);
+        auto *out = reinterpret_cast<QRgb *>(bits + y * bytesPerLine);
+        const JSAMPLE *in = row[0];
+        for (int x = 0; x < columns; ++x, in += 3)
+            out[x] = qRgb(in[0], in[1], in[2]);
+    }
+    jpeg_abort_decompress(cinfo);
+    return true;
+}
+
+Error jpegError(int code)
+{
+    return Error(QStringLiteral("JPEG error #%1").arg(code));
+}
+
+struct DecompressDeleter
+{
+    void operator()(jpeg_decompress_struct *cinfo) const { jpeg_destroy_decompress(cinfo); }
+};
+
+Picture decode(Source &source, QSize area)
+{
+    ErrorManager errors{};
+    jpeg_decompress_struct cinfo{};
+    cinfo.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = onFatalError;
+    errors.pub.emit_message = onMessage;
+    errors.pub.output_message = onOutputMessage;
+
+    // Destroying a zeroed or partly created decompressor is safe.
+    std::unique_ptr<jpeg_decompress_struct, DecompressDeleter> release(&cinfo);
+    if (!guardedCreate(&cinfo))
+        throw jpegError(errors.pub.msg_code);
+    setUpSource(source);
+    cinfo.src = &source.pub;
+
+    if (!guardedStart(&cinfo, area.width()))
+        throw jpegError(errors.pub.msg_code);
+    const QSize size(int(cinfo.image_width), int(cinfo.image_height));
+    const int columns = std::min(size.width(), area.width());
+    const int rows = std::min(size.height(), area.height());
+    if (qint64(columns) * rows > kMaxHeldPixels)
+        throw jpegError(JERR_OUT_OF_MEMORY);
+    QImage pixels(columns, rows, kBitmapFormat);
+    if (pixels.isNull())
+        throw jpegError(JERR_OUT_OF_MEMORY);
+    if (!guardedReadRows(&cinfo, pixels.bits(), pixels.bytesPerLine(), rows, columns))
+        throw jpegError(errors.pub.msg_code);
+    return {size, pixels};
+}
+
+} // namespace
+
+Picture decodeJpeg(QByteArrayView data, QSize area)
+{
+    Source source{};
+    source.pub.next_input_byte = reinterpret_cast<const JOCTET *>(data.data());
+    source.pub.bytes_in_buffer = std::size_t(data.size());
+    source.gotData = !data.isEmpty();
+    return decode(source, area);
+}
+
+Picture readJpeg(QIODevice &device, QSize area)
+{
+    Source source{};
+    source.device = &device;
+    source.buffer = std::make_unique<JOCTET[]>(kReadChunk);
+    return decode(source, area);
+}
+
+} // namespace tavrenel::preview

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <climits>
+
+namespace tavrenel::preview {
+
+// A decoded picture: its whole size, but only the pixels of the area asked for.
+struct Picture
+{
+    QSize size;    // the whole picture's width and height
+    QImage pixels; // its top-left min(width, area) x min(height, area) pixels, in kBitmapFormat
+};
+
+// The editor uses only the top-left 128 x 128 pixels of a picture.
+inline constexpr QSize kUsedArea{128, 128};
+// An area that covers any picture: decode it whole.
+inline constexpr QSize kWholePicture{INT_MAX, INT_MAX};
+
+// Loads a picture file. The extension, compared without regard to case,
+// picks the decoder: ".jpg" and ".jpeg" for JPEG, ".bmp" for Windows bitmaps.
+// Only the rows and columns of kUsedArea are decoded, and the file is read
+// piece by piece, so time and memory do not grow with the picture.
+// Throws tavrenel::Error with the user's message.
+Picture loadPicture(const QString &path);
+
+// In-memory decoding (built-in pictures, tests, fuzzing). `area` bounds what
+// is decoded from the top-left. Throw tavrenel::Error like loadPicture.
+Picture decodeJpeg(QByteArrayView data, QSize area = kUsedArea);
+// A .bmp file, starting with its "BM" file header.
+Picture decodeBitmap(QByteArrayView data, QSize area = kUsedArea);
+// A device-independent bitmap without file header (an information header,
+// its masks and palette, then the pixels), decoded whole.
+QImage decodeDib(QByteArrayView data);
+
+} // namespace tavrenel::preview

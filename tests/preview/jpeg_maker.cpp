@@ -1,0 +1,155 @@
+#include "jpeg_maker.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace testpictures {
+
+namespace {
+
+struct Errors
+{
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void fail(j_common_ptr cinfo)
+{
+    std::longjmp(reinterpret_cast<Errors *>(cinfo->err)->jump, 1);
+}
+
+bool compress(const JpegForm &form, const QImage &picture, unsigned char **out,
+              unsigned long *outSize)
+{
+    // Declared before setjmp: a jump back there must skip no destructor.
+    std::vector<JSAMPLE> row(std::size_t(form.width) * 3);
+    jpeg_compress_struct cinfo{};
+    Errors errors{};
+    cinfo.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = fail;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, out, outSize);
+    cinfo.image_width = JDIMENSION(form.width);
+    cinfo.image_height = JDIMENSION(form.height);
+    cinfo.input_components = form.grayscale ? 1 : 3;
+    cinfo.in_color_space = form.grayscale ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, form.quality, TRUE);
+    if (!form.grayscale) {
+        cinfo.comp_info[0].h_samp_factor = form.hSampling;
+        cinfo.comp_info[0].v_samp_factor = form.vSampling;
+        for (int c = 1; c < 3; ++c) {
+            cinfo.comp_info[c].h_samp_factor = 1;
+            cinfo.comp_info[c].v_samp_factor = 1;
+        }
+    }
+    if (form.progressive)
+        jpeg_simple_progression(&cinfo);
+    cinfo.restart_in_rows = form.restartRows;
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const int y = int(cinfo.next_scanline);
+        for (int x = 0; x < form.width; ++x) {
+            const QRgb p = picture.pixel(x, y);
+            if (form.grayscale) {
+                row[std::size_t(x)] = JSAMPLE(qGray(p));
+            } else {
+                row[std::size_t(3 * x)] = JSAMPLE(qRed(p));
+                row[std::size_t(3 * x + 1)] = JSAMPLE(qGreen(p));
+                row[std::size_t(3 * x + 2)] = JSAMPLE(qBlue(p));
+            }
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+bool decompress(const QByteArray &data, QImage *image)
+{
+    jpeg_decompress_struct cinfo{};
+    Errors errors{};
+    cinfo.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = fail;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()),
+                 static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.dct_method = JDCT_FLOAT;
+    cinfo.do_fancy_upsampling = TRUE;
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    *image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
+    JSAMPARRAY rows = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo),
+                                                 JPOOL_IMAGE, cinfo.output_width * 3, 1);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const int y = int(cinfo.output_scanline);
+        jpeg_read_scanlines(&cinfo, rows, 1);
+        const JSAMPLE *in = rows[0];
+        for (int x = 0; x < int(cinfo.output_width); ++x, in += 3)
+            image->setPixel(x, y, qRgb(in[0], in[1], in[2]));
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+} // namespace
+
+QImage samplePicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            // Stripes of saturated colours every few columns, over gradients.
+            const int band = (x / 3 + y / 5) % 4;
+            const int r = band == 0 ? 240 : (x * 5 + y) & 255;
+            const int g = band == 1 ? 230 : (y * 3 + x * x / 7) & 255;
+            const int b = band == 2 ? 250 : (x * 2 + y * 7) & 255;
+            image.setPixel(x, y, qRgb(r, g, b));
+        }
+    return image;
+}
+
+QByteArray encodeJpeg(const JpegForm &form)
+{
+    return encodeJpeg(form, samplePicture(form.width, form.height));
+}
+
+QByteArray encodeJpeg(const JpegForm &form, const QImage &picture)
+{
+    unsigned char *out = nullptr;
+    unsigned long size = 0;
+    const bool ok = compress(form, picture, &out, &size);
+    QByteArray data =
+        ok ? QByteArray(reinterpret_cast<const char *>(out), qsizetype(size)) : QByteArray();
+    std::free(out);
+    if (!ok)
+        throw std::runtime_error("test JPEG could not be encoded");
+    return data;
+}
+
+QImage decodeWholeJpeg(const QByteArray &data)
+{
+    QImage image;
+    if (!decompress(data, &image))
+        throw std::runtime_error("test JPEG could not be decoded");
+    return image;
+}
+
+} // namespace testpictures

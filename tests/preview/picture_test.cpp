@@ -1,0 +1,130 @@
+#include "preview/bitmap.h"
+#include "preview/error.h"
+#include "preview/picture.h"
+
+#include "bmp_maker.h"
+#include "jpeg_maker.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+using namespace tavrenel;
+using namespace tavrenel::preview;
+using testpictures::BmpForm;
+using testpictures::JpegForm;
+
+namespace {
+
+QString messageOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const Error &e) {
+        return e.message();
+    }
+    return QStringLiteral("(no error)");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Compares the top-left area of `expected` with `actual`, pixel for pixel.
+::testing::AssertionResult samePixels(const QImage &actual, const QImage &expected, QSize area)
+{
+    const int w = std::min(expected.width(), area.width());
+    const int h = std::min(expected.height(), area.height());
+    if (actual.size() != QSize(w, h))
+        return ::testing::AssertionFailure() << "size " << actual.width() << "x" << actual.height()
+                                             << ", expected " << w << "x" << h;
+    if (actual.format() != kBitmapFormat)
+        return ::testing::AssertionFailure() << "format " << actual.format();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (actual.pixel(x, y) != expected.pixel(x, y))
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") is " << std::hex << actual.pixel(x, y)
+                       << ", expected " << expected.pixel(x, y);
+    return ::testing::AssertionSuccess();
+}
+
+struct NameCase
+{
+    const char *desc;
+    const char *fileName;
+    const char *expected; // with "%1" for the folder
+};
+
+std::ostream &operator<<(std::ostream &os, const NameCase &c)
+{
+    return os << c.desc;
+}
+
+class LoadPictureErrors : public ::testing::TestWithParam<NameCase>
+{
+};
+
+// Every file in the folder exists with valid JPEG contents unless the case
+// says otherwise, so only the name decides.
+TEST_P(LoadPictureErrors, NameDecidesTheMessage)
+{
+    const NameCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray jpeg = testpictures::encodeJpeg({.width = 8, .height = 8});
+    for (const char *name : {"photo.png", "photo", "photo.", "archive.jpg.gz", "photo.JPG.txt"})
+        writeFile(dir.filePath(QString::fromUtf8(name)), jpeg);
+    QDir(dir.path()).mkdir(QStringLiteral("folder.jpg"));
+
+    const QString path = dir.filePath(QString::fromUtf8(c.fileName));
+    EXPECT_EQ(messageOf([&] { loadPicture(path); }),
+              QString::fromUtf8(c.expected).replace(QStringLiteral("%1"), dir.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadPictureErrors,
+    ::testing::Values(
+        NameCase{"unknown_extension_named_as_typed", "photo.png",
+                 "Unknown picture file extension (.png)"},
+        NameCase{"no_extension_gives_bare_dot", "photo", "Unknown picture file extension (.)"},
+        NameCase{"trailing_dot_gives_bare_dot", "photo.", "Unknown picture file extension (.)"},
+        NameCase{"only_last_extension_counts", "archive.jpg.gz",
+                 "Unknown picture file extension (.gz)"},
+        NameCase{"extension_case_kept_in_message", "photo.JPG.TXT",
+                 "Unknown picture file extension (.TXT)"},
+        NameCase{"unknown_extension_checked_before_opening", "missing.gif",
+                 "Unknown picture file extension (.gif)"},
+        NameCase{"missing_jpeg", "missing.jpg", "Cannot open file %1/missing.jpg"},
+        NameCase{"missing_bitmap_capitals", "missing.BMP", "Cannot open file %1/missing.BMP"},
+        NameCase{"folder_cannot_be_opened", "folder.jpg", "Cannot open file %1/folder.jpg"}));
+
+TEST(LoadPicture, ReadsUsedAreaOfJpegAndBitmapAlike)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray jpeg = testpictures::encodeJpeg({.width = 200, .height = 300});
+    const QByteArray bmp = testpictures::encodeBitmap({.width = 200, .height = 300});
+    for (const char *name : {"a.jpg", "a.JPG", "a.jpeg", "a.JpEg"}) {
+        writeFile(dir.filePath(QString::fromUtf8(name)), jpeg);
+        const Picture picture = loadPicture(dir.filePath(QString::fromUtf8(name)));
+        EXPECT_EQ(picture.size, QSize(200, 300)) << name;
+        EXPECT_TRUE(samePixels(picture.pixels, testpictures::decodeWholeJpeg(jpeg), kUsedArea))
+            << name;
+    }
+    for (const char *name : {"b.bmp", "b.BMP"}) {
+        writeFile(dir.filePath(QString::fromUtf8(name)), bmp);
+        const Picture picture = loadPicture(dir.filePath(QString::fromUtf8(name)));
+        EXPECT_EQ(picture.size, QSize(200, 300)) << name;
+        EXPECT_TRUE(samePixels(picture.pixels, testpictures::readWithQt(bmp), kUsedArea)) << name;
+    }
+}
+
+} // namespace
