@@ -4,6 +4,7 @@
 
 #include "bmp_maker.h"
 #include "jpeg_maker.h"
+#include "pixels.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <ostream>
+#include <string>
 
 using namespace tavrenel;
 using namespace tavrenel::preview;
@@ -35,25 +37,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-// Compares the top-left area of `expected` with `actual`, pixel for pixel.
-::testing::AssertionResult samePixels(const QImage &actual, const QImage &expected, QSize area)
-{
-    const int w = std::min(expected.width(), area.width());
-    const int h = std::min(expected.height(), area.height());
-    if (actual.size() != QSize(w, h))
-        return ::testing::AssertionFailure() << "size " << actual.width() << "x" << actual.height()
-                                             << ", expected " << w << "x" << h;
-    if (actual.format() != kBitmapFormat)
-        return ::testing::AssertionFailure() << "format " << actual.format();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return ::testing::AssertionFailure()
-                       << "pixel (" << x << ", " << y << ") is " << std::hex << actual.pixel(x, y)
-                       << ", expected " << expected.pixel(x, y);
-    return ::testing::AssertionSuccess();
 }
 
 struct NameCase
@@ -104,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "Unknown picture file extension (.gif)"},
         NameCase{"missing_jpeg", "missing.jpg", "Cannot open file %1/missing.jpg"},
         NameCase{"missing_bitmap_capitals", "missing.BMP", "Cannot open file %1/missing.BMP"},
-        NameCase{"folder_cannot_be_opened", "folder.jpg", "Cannot open file %1/folder.jpg"}));
+        NameCase{"folder_cannot_be_opened", "folder.jpg", "Cannot open file %1/folder.jpg"}),
+    [](const auto &p) { return std::string(p.param.desc); });
 
 TEST(LoadPicture, ReadsUsedAreaOfJpegAndBitmapAlike)
 {
@@ -116,14 +100,17 @@ TEST(LoadPicture, ReadsUsedAreaOfJpegAndBitmapAlike)
         writeFile(dir.filePath(QString::fromUtf8(name)), jpeg);
         const Picture picture = loadPicture(dir.filePath(QString::fromUtf8(name)));
         EXPECT_EQ(picture.size, QSize(200, 300)) << name;
-        EXPECT_TRUE(samePixels(picture.pixels, testpictures::decodeWholeJpeg(jpeg), kUsedArea))
+        EXPECT_TRUE(testpictures::samePixels(picture.pixels, testpictures::decodeWholeJpeg(jpeg),
+                                             kUsedArea))
             << name;
     }
     for (const char *name : {"b.bmp", "b.BMP"}) {
         writeFile(dir.filePath(QString::fromUtf8(name)), bmp);
         const Picture picture = loadPicture(dir.filePath(QString::fromUtf8(name)));
         EXPECT_EQ(picture.size, QSize(200, 300)) << name;
-        EXPECT_TRUE(samePixels(picture.pixels, testpictures::readWithQt(bmp), kUsedArea)) << name;
+        EXPECT_TRUE(
+            testpictures::samePixels(picture.pixels, testpictures::readWithQt(bmp), kUsedArea))
+            << name;
     }
 }
 

@@ -1,0 +1,234 @@
+#include "preview/bitmap.h"
+#include "preview/error.h"
+#include "preview/jpeg.h"
+#include "preview/picture.h"
+
+#include "jpeg_maker.h"
+#include "pixels.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace tavrenel;
+using namespace tavrenel::preview;
+using testpictures::JpegForm;
+
+namespace {
+
+// Offset of the start-of-frame marker (baseline or progressive) in a file.
+qsizetype frameHeaderAt(const QByteArray &jpeg)
+{
+    for (qsizetype i = 0; i + 1 < jpeg.size(); ++i)
+        if (uchar(jpeg[i]) == 0xff && (uchar(jpeg[i + 1]) == 0xc0 || uchar(jpeg[i + 1]) == 0xc2))
+            return i;
+    return -1;
+}
+
+// Rewrites the picture size in the frame header.
+QByteArray withSize(QByteArray jpeg, int width, int height)
+{
+    const qsizetype at = frameHeaderAt(jpeg);
+    jpeg[at + 5] = char(height >> 8);
+    jpeg[at + 6] = char(height & 0xff);
+    jpeg[at + 7] = char(width >> 8);
+    jpeg[at + 8] = char(width & 0xff);
+    return jpeg;
+}
+
+struct CropCase
+{
+    std::string desc;
+    JpegForm form;
+};
+
+std::ostream &operator<<(std::ostream &os, const CropCase &c)
+{
+    return os << c.desc;
+}
+
+std::vector<CropCase> cropCases()
+{
+    struct Kind
+    {
+        const char *name;
+        int h, v;
+        bool grayscale, progressive;
+        int restartRows;
+    };
+    const Kind kinds[] = {
+        {"s444", 1, 1, false, false, 0},          {"s422", 2, 1, false, false, 0},
+        {"s420", 2, 2, false, false, 0},          {"s440", 1, 2, false, false, 0},
+        {"gray", 1, 1, true, false, 0},           {"progressive420", 2, 2, false, true, 0},
+        {"progressive422", 2, 1, false, true, 0}, {"restarts420", 2, 2, false, false, 1},
+        {"restarts422", 2, 1, false, false, 2},
+    };
+    const QSize sizes[] = {{1, 1},     {7, 300},   {129, 129}, {300, 7},
+                           {200, 300}, {128, 128}, {130, 40},  {256, 256}};
+    std::vector<CropCase> cases;
+    for (const Kind &k : kinds)
+        for (QSize s : sizes)
+            cases.push_back({std::string(k.name) + "_" + std::to_string(s.width()) + "x" +
+                                 std::to_string(s.height()),
+                             JpegForm{.width = s.width(),
+                                      .height = s.height(),
+                                      .hSampling = k.h,
+                                      .vSampling = k.v,
+                                      .grayscale = k.grayscale,
+                                      .progressive = k.progressive,
+                                      .restartRows = k.restartRows}});
+    return cases;
+}
+
+class JpegUsedArea : public ::testing::TestWithParam<CropCase>
+{
+};
+
+// The used area must be bit-identical to the same area of a whole decode.
+// A crop exactly 128 columns wide fails this with 2:1 horizontal sampling.
+TEST_P(JpegUsedArea, MatchesWholeDecode)
+{
+    const JpegForm &form = GetParam().form;
+    const QByteArray jpeg = testpictures::encodeJpeg(form);
+    const QImage whole = testpictures::decodeWholeJpeg(jpeg);
+    ASSERT_EQ(whole.size(), QSize(form.width, form.height));
+
+    for (QSize area : {kUsedArea, QSize(1, 1), QSize(64, 200), QSize(17, 3), kWholePicture}) {
+        const Picture picture = decodeJpeg(jpeg, area);
+        EXPECT_EQ(picture.size, QSize(form.width, form.height));
+        EXPECT_TRUE(testpictures::samePixels(picture.pixels, whole, area))
+            << "area " << area.width() << "x" << area.height();
+    }
+
+    QByteArray copy = jpeg;
+    QBuffer device(&copy);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    const Picture streamed = readJpeg(device, kUsedArea);
+    EXPECT_EQ(streamed.size, QSize(form.width, form.height));
+    EXPECT_TRUE(testpictures::samePixels(streamed.pixels, whole, kUsedArea));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, JpegUsedArea, ::testing::ValuesIn(cropCases()),
+                         [](const auto &p) { return p.param.desc; });
+
+struct FailureCase
+{
+    const char *desc;
+    QByteArray (*make)();
+    const char *expected;
+};
+
+std::ostream &operator<<(std::ostream &os, const FailureCase &c)
+{
+    return os << c.desc;
+}
+
+class JpegFailures : public ::testing::TestWithParam<FailureCase>
+{
+};
+
+// The numbers are libjpeg-turbo's message codes (jerror.h).
+TEST_P(JpegFailures, ReportLibraryMessageNumber)
+{
+    const FailureCase &c = GetParam();
+    const QByteArray data = c.make();
+    QString message = QStringLiteral("(no error)");
+    try {
+        decodeJpeg(data);
+    } catch (const Error &e) {
+        message = e.message();
+    }
+    EXPECT_EQ(message, QString::fromUtf8(c.expected));
+
+    QByteArray copy = data;
+    QBuffer device(&copy);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    message = QStringLiteral("(no error)");
+    try {
+        readJpeg(device, kUsedArea);
+    } catch (const Error &e) {
+        message = e.message();
+    }
+    EXPECT_EQ(message, QString::fromUtf8(c.expected)) << "read from a device";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JpegFailures,
+    ::testing::Values(
+        FailureCase{"empty_input", [] { return QByteArray(); }, "JPEG error #42"},
+        FailureCase{"not_a_jpeg", [] { return QByteArray("BM this is no JPEG at all"); },
+                    "JPEG error #53"},
+        FailureCase{"start_marker_only", [] { return QByteArray("\xff\xd8", 2); },
+                    "JPEG error #51"},
+        FailureCase{"header_65535_square_too_big",
+                    [] {
+                        return withSize(testpictures::encodeJpeg({.width = 16, .height = 16}),
+                                        65535, 65535);
+                    },
+                    "JPEG error #41"},
+        FailureCase{
+            "zero_width",
+            [] { return withSize(testpictures::encodeJpeg({.width = 16, .height = 16}), 0, 16); },
+            "JPEG error #32"},
+        FailureCase{"progressive_header_beyond_memory_cap",
+                    [] {
+                        return withSize(testpictures::encodeJpeg(
+                                            {.width = 16, .height = 16, .progressive = true}),
+                                        65500, 65500);
+                    },
+                    "JPEG error #49"}),
+    [](const auto &p) { return std::string(p.param.desc); });
+
+// A baseline file claiming the largest size the library accepts decodes its
+// used area from the few bytes there are; the rest is never decoded.
+TEST(JpegHugeHeader, BaselineLoadsUsedAreaOnly)
+{
+    const QByteArray small = testpictures::encodeJpeg({.width = 16, .height = 16});
+    const Picture picture = decodeJpeg(withSize(small, 65500, 65500));
+    EXPECT_EQ(picture.size, QSize(65500, 65500));
+    EXPECT_EQ(picture.pixels.size(), QSize(128, 128));
+    EXPECT_EQ(picture.pixels.format(), kBitmapFormat);
+}
+
+// Counts what the decoder reads from a file held in memory.
+TEST(JpegReading, StopsAfterTheUsedRows)
+{
+    const QByteArray jpeg = testpictures::encodeJpeg({.width = 256, .height = 4000, .quality = 95});
+    ASSERT_GT(jpeg.size(), 1000000);
+    QByteArray copy = jpeg;
+    QBuffer device(&copy);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    const Picture picture = readJpeg(device, kUsedArea);
+    EXPECT_EQ(picture.size, QSize(256, 4000));
+    // 128 of 4000 rows, plus one read chunk of look-ahead.
+    EXPECT_LT(device.pos(), jpeg.size() / 10);
+}
+
+TEST(JpegDamage, BelowTheUsedRowsLeavesThemIntact)
+{
+    const QByteArray jpeg = testpictures::encodeJpeg({.width = 160, .height = 1200});
+    const QImage whole = testpictures::decodeWholeJpeg(jpeg);
+    QByteArray damaged = jpeg;
+    // Overwrite the entropy data of the lower half with bytes no decoder can follow.
+    for (qsizetype i = damaged.size() / 2; i < damaged.size() - 2; ++i)
+        damaged[i] = char(0x5a ^ (i * 31));
+    const Picture picture = decodeJpeg(damaged);
+    EXPECT_EQ(picture.size, QSize(160, 1200));
+    EXPECT_TRUE(testpictures::samePixels(picture.pixels, whole, kUsedArea));
+}
+
+TEST(JpegDamage, TruncationInsideTheUsedRowsIsOnlyAWarning)
+{
+    const QByteArray jpeg = testpictures::encodeJpeg({.width = 128, .height = 128});
+    const QImage whole = testpictures::decodeWholeJpeg(jpeg);
+    const Picture picture = decodeJpeg(jpeg.left(jpeg.size() / 2));
+    EXPECT_EQ(picture.size, QSize(128, 128));
+    // The first MCU row lies well inside the bytes that are left.
+    EXPECT_TRUE(testpictures::samePixels(picture.pixels.copy(0, 0, 128, 16), whole, {128, 16}));
+}
+
+} // namespace
