@@ -1,1 +1,29 @@
 # The editor's windows, as a library the widget tests link, and its executable.
+add_library(tavrenel_app STATIC
+    dialogs.h
+    title.h
+    qtdialogs.h qtdialogs.cpp
+    picturebox.h picturebox.cpp
+    unit1.h unit1.cpp)
+target_include_directories(tavrenel_app PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(tavrenel_app
+    PUBLIC tavrenel_core tavrenel_assets Qt6::Widgets
+    PRIVATE tavrenel_warnings)
+
+qt_add_executable(tavrenel-edit WIN32 main.cpp)
+target_link_libraries(tavrenel-edit PRIVATE tavrenel_app tavrenel_warnings)
+tavrenel_place_images(tavrenel-edit)
+
+# Renders the real main window into a PNG for the README (tools/screenshot.sh);
+# without a file name it quits as soon as the window has shown (start-up timing).
+# It lives beside the editor, so it finds the same Images folder.
+qt_add_executable(tavrenel-screenshot ${PROJECT_SOURCE_DIR}/tools/screenshot/main.cpp)
+target_link_libraries(tavrenel-screenshot PRIVATE tavrenel_app tavrenel_warnings)
+add_dependencies(tavrenel-screenshot tavrenel-edit)
+
+# The editor and its Images folder are installed together.
+install(TARGETS tavrenel-edit RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/tavrenel-edit)
+install(DIRECTORY ${TAVRENEL_IMAGES_DIR} DESTINATION ${CMAKE_INSTALL_LIBDIR}/tavrenel-edit)
+
+include(about.cmake)
+include(save.cmake)

@@ -1,0 +1,52 @@
+#include "app/qtdialogs.h"
+
+#include "app/title.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+
+namespace tavrenel::app {
+
+std::optional<QString> QtDialogs::choosePicture(QWidget *, const OpenPictureRequest &)
+{
+    // The open dialog with its preview pane comes with background loading.
+    return std::nullopt;
+}
+
+std::optional<QString> QtDialogs::chooseFolder(QWidget *, const FolderRequest &)
+{
+    // The folder dialog comes with the save command; until then every
+    // request reads as a cancel.
+    return std::nullopt;
+}
+
+void QtDialogs::showError(const QString &text)
+{
+    makeErrorBox(text)->exec();
+}
+
+void QtDialogs::showInformation(QWidget *owner, const QString &caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+void QtDialogs::openWithDesktop(const QUrl &url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+void QtDialogs::execModal(QDialog *dialog)
+{
+    dialog->exec();
+}
+
+std::unique_ptr<QMessageBox> makeErrorBox(const QString &text)
+{
+    auto box = std::make_unique<QMessageBox>(
+        QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), text, QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+} // namespace tavrenel::app

@@ -1,0 +1,326 @@
+#include "app/unit1.h"
+
+#include "app/title.h"
+#include "colour/adjust.h"
+#include "preview/builtin.h"
+#include "preview/compose.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace tavrenel::app {
+
+namespace {
+
+// The closest the machine has to the 8-point "MS Sans Serif" of the layout:
+// the first of these families that is installed, else the default sans-serif.
+QFont editorFont()
+{
+    static const std::array<const char *, 8> preferred{
+        "MS Sans Serif",   "Microsoft Sans Serif", "Tahoma",    "Arial",
+        "Liberation Sans", "Nimbus Sans",          "Helvetica", "DejaVu Sans",
+    };
+    const QStringList installed = QFontDatabase::families();
+    QFont font;
+    font.setStyleHint(QFont::SansSerif);
+    for (const char *family : preferred) {
+        if (installed.contains(QString::fromLatin1(family), Qt::CaseInsensitive)) {
+            font.setFamily(QString::fromLatin1(family));
+            break;
+        }
+    }
+    font.setPointSize(8);
+    return font;
+}
+
+template <typename Widget> Widget *named(Widget *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QSlider *brightnessSlider(QWidget *parent, const char *name, QRect place)
+{
+    auto *slider = named(new QSlider(Qt::Horizontal, parent), name);
+    slider->setGeometry(place);
+    slider->setRange(colour::kMinLightnessShift, colour::kMaxLightnessShift);
+    slider->setValue(0);
+    slider->setSingleStep(1);
+    slider->setPageStep(2);
+    slider->setTickPosition(QSlider::TicksBelow);
+    // One interval across the whole range: only the two end ticks are drawn.
+    slider->setTickInterval(colour::kMaxLightnessShift - colour::kMinLightnessShift);
+    return slider;
+}
+
+// Group boxes with the caption set into the frame's top line, so the
+// controls' places inside the boxes read as the layout means them.
+QGroupBox *groupBox(QWidget *parent, const char *name, const QString &caption, QRect place)
+{
+    auto *box = named(new QGroupBox(caption, parent), name);
+    box->setGeometry(place);
+    box->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 2px groove palette(mid); margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 7px; top: -1px; }"));
+    return box;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, QPoint place)
+{
+    auto *result = named(new QLabel(text, parent), name);
+    result->move(place);
+    result->adjustSize();
+    return result;
+}
+
+} // namespace
+
+TForm1::TForm1(Dialogs &dialogs, QString programFolder, QWidget *parent)
+    : QMainWindow(parent), m_dialogs(dialogs), m_programFolder(std::move(programFolder))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromUtf8(kApplicationTitle));
+    // A fixed dialog-like frame: system menu, minimise and close, no maximise.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFont(editorFont());
+    createMenu();
+    createControls();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    run([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::createMenu()
+{
+    MainMenu1 = named(new QMenuBar(this), "MainMenu1");
+    setMenuBar(MainMenu1);
+    const auto menu = [this](QWidget *parent, const char *name, const char *caption) {
+        auto *result = named(new QMenu(QString::fromLatin1(caption), parent), name);
+        result->setFont(font()); // menus are windows of their own: they don't inherit it
+        return result;
+    };
+    const auto item = [this](QMenu *parent, const char *name, const char *caption,
+                             void (TForm1::*handler)()) {
+        auto *action = named(parent->addAction(QString::fromLatin1(caption)), name);
+        connect(action, &QAction::triggered, this,
+                [this, handler] { run([&] { (this->*handler)(); }); });
+        return action;
+    };
+    const auto separator = [](QMenu *parent, const char *name) {
+        return named(parent->addSeparator(), name);
+    };
+
+    N1 = menu(MainMenu1, "N1", "File");
+    MainMenu1->addMenu(N1);
+    N7 = item(N1, "N7", "Save (backgrnd, soft, title)", &TForm1::N7Click);
+    N7->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    N8 = separator(N1, "N8");
+    N9 = item(N1, "N9", "Exit", &TForm1::N9Click);
+    N9->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+
+    N2 = menu(MainMenu1, "N2", "Editing");
+    MainMenu1->addMenu(N2);
+    N10 = menu(N2, "N10", "Skin");
+    N2->addMenu(N10);
+    sx0 = item(N10, "sx0", "Pattern 1", &TForm1::sx0Click);
+    sx1 = item(N10, "sx1", "Pattern 2", &TForm1::sx1Click);
+    sx2 = item(N10, "sx2", "Pattern 3", &TForm1::sx2Click);
+    sx3 = item(N10, "sx3", "Pattern 4", &TForm1::sx3Click);
+    for (QAction *pattern : {sx0, sx1, sx2, sx3})
+        pattern->setCheckable(true);
+    N15 = named(N2->addAction(QStringLiteral("Background images")), "N15");
+
+    N3 = menu(MainMenu1, "N3", "Help");
+    MainMenu1->addMenu(N3);
+    N4 = item(N3, "N4", "Information", &TForm1::N4Click);
+    N4->setShortcut(QKeySequence(Qt::Key_F1));
+    Informationru1 = item(N3, "Informationru1", "Information_ru", &TForm1::Informationru1Click);
+    N5 = separator(N3, "N5");
+    N6 = item(N3, "N6", "About", &TForm1::N6Click);
+
+    // Their commands are not part of this window yet: visibly unavailable.
+    for (QAction *later : {N7, N15, N4, Informationru1, N6})
+        later->setEnabled(false);
+}
+
+void TForm1::createControls()
+{
+    auto *client = named(new QWidget(this), "client");
+    client->setFixedSize(399, 469);
+    setCentralWidget(client);
+
+    ima1 = named(new PictureBox(client), "ima1");
+    ima1->setGeometry(0, 0, 193, 450);
+    Imag = named(new PictureBox(client), "Imag");
+    Imag->setGeometry(34, 72, 128, 128);
+    openi = named(new PictureBox(client), "openi");
+    openi->setGeometry(401, 8, 128, 128);
+    openi->setVisible(false);
+
+    StatusBar1 = named(new QStatusBar(client), "StatusBar1");
+    StatusBar1->setGeometry(0, 450, 399, 19);
+    StatusBar1->setSizeGripEnabled(false);
+    statusPanel0 = new QLabel(StatusBar1);
+    statusPanel0->setFixedWidth(250);
+    statusPanel1 = new QLabel(QStringLiteral("by Quorvane"), StatusBar1);
+    // 50 pixels, unless this machine's font needs more for the whole credit.
+    statusPanel1->setFixedWidth(
+        std::max(50, statusPanel1->fontMetrics().horizontalAdvance(statusPanel1->text()) + 8));
+    statusPanel1->setAlignment(Qt::AlignCenter);
+    for (QLabel *panel : {statusPanel0, statusPanel1}) {
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        StatusBar1->addWidget(panel);
+    }
+
+    GroupBox1 = groupBox(client, "GroupBox1", QStringLiteral(" Skin "), {200, 0, 193, 49});
+    sx = named(new QComboBox(GroupBox1), "sx");
+    sx->setGeometry(24, 16, 145, 21);
+    sx->addItems({QStringLiteral("Pattern 1"), QStringLiteral("Pattern 2"),
+                  QStringLiteral("Pattern 3"), QStringLiteral("Pattern 4")});
+    sx->setCurrentIndex(0);
+    // activated is the user's choice only; a selection made in code runs nothing.
+    connect(sx, &QComboBox::activated, this, [this] { run([this] { sxClick(); }); });
+
+    GroupBox2 = groupBox(client, "GroupBox2", QStringLiteral(" Brightness "), {200, 56, 193, 185});
+    Label1 = label(GroupBox2, "Label1", QStringLiteral("Title"), {16, 24});
+    titleL = brightnessSlider(GroupBox2, "titleL", {11, 40, 166, 25});
+    Label2 = label(GroupBox2, "Label2", QStringLiteral("Backgrnd"), {16, 72});
+    backgrndL = brightnessSlider(GroupBox2, "backgrndL", {11, 88, 166, 25});
+    Label3 = label(GroupBox2, "Label3", QStringLiteral("Soft"), {16, 120});
+    softL = brightnessSlider(GroupBox2, "softL", {11, 136, 166, 25});
+    // Connected after the positions are set, so creating the window runs none.
+    connect(titleL, &QSlider::valueChanged, this, [this] { run([this] { titleLChange(); }); });
+    connect(backgrndL, &QSlider::valueChanged, this,
+            [this] { run([this] { backgrndLChange(); }); });
+    connect(softL, &QSlider::valueChanged, this, [this] { run([this] { softLChange(); }); });
+
+    GroupBox3 =
+        groupBox(client, "GroupBox3", QStringLiteral(" Background images "), {200, 248, 193, 169});
+    backgr = named(new PictureBox(GroupBox3), "backgr");
+    backgr->setGeometry(16, 24, 128, 128);
+    Button1 = named(new QPushButton(QStringLiteral("..."), GroupBox3), "Button1");
+    Button1->setGeometry(152, 24, 27, 17);
+    Button1->setEnabled(false);
+}
+
+int TForm1::patternIndex() const
+{
+    return sx->currentIndex();
+}
+
+void TForm1::FormCreate()
+{
+    ima1->setPicture(preview::LoadJPEGFromRes(QStringLiteral("d100")));
+    // The strip set exists already: it is created white with the window.
+    sxClick();
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(colours);
+}
+
+void TForm1::imagRefresh()
+{
+    const QImage overlay = preview::overlayPattern(patternIndex());
+    Imag->setPicture(preview::composePreview(strips, overlay));
+}
+
+void TForm1::sxClick()
+{
+    const std::array<QAction *, 4> items{sx0, sx1, sx2, sx3};
+    for (QAction *item : items)
+        item->setChecked(false);
+    const int index = patternIndex();
+    if (index >= 0 && index < int(items.size()))
+        items[std::size_t(index)]->setChecked(true);
+    imagRefresh();
+}
+
+void TForm1::selectPattern(int index)
+{
+    sx->setCurrentIndex(index);
+    sxClick();
+}
+
+void TForm1::sx0Click()
+{
+    selectPattern(0);
+}
+
+void TForm1::sx1Click()
+{
+    selectPattern(1);
+}
+
+void TForm1::sx2Click()
+{
+    selectPattern(2);
+}
+
+void TForm1::sx3Click()
+{
+    selectPattern(3);
+}
+
+void TForm1::adjustStrip(preview::Strip strip, const QSlider *slider)
+{
+    strips.adjust(strip, slider->value());
+    imagRefresh();
+}
+
+void TForm1::titleLChange()
+{
+    adjustStrip(preview::Strip::Title, titleL);
+}
+
+void TForm1::backgrndLChange()
+{
+    adjustStrip(preview::Strip::Backgrnd, backgrndL);
+}
+
+void TForm1::softLChange()
+{
+    adjustStrip(preview::Strip::Soft, softL);
+}
+
+void TForm1::N9Click()
+{
+    close();
+}
+
+void TForm1::N7Click() {}
+
+void TForm1::N4Click() {}
+
+void TForm1::Informationru1Click() {}
+
+void TForm1::N6Click() {}
+
+void TForm1::reportError(const QString &message)
+{
+    m_dialogs.showError(errorBoxText(message));
+}
+
+} // namespace tavrenel::app

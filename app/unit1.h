@@ -1,0 +1,131 @@
+#pragma once
+
+#include "app/dialogs.h"
+#include "app/picturebox.h"
+#include "preview/error.h"
+#include "preview/strips.h"
+
+#include <QMainWindow>
+#include <QString>
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QSlider;
+class QStatusBar;
+
+namespace tavrenel::app {
+
+// The main window: the handset with the live preview on its screen, the
+// pattern choice, the three brightness sliders and the background thumbnail.
+// Controls keep their names as members and objectNames. Every handler runs
+// its body through run(), which reports a failure in the error box and lets
+// the program go on.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // programFolder is where the program's own files lie (the executable's
+    // folder, with a trailing "/"). Construction runs FormCreate, which may
+    // report errors through dialogs before the window is shown.
+    TForm1(Dialogs &dialogs, QString programFolder, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    QMenuBar *MainMenu1 = nullptr;
+    QMenu *N1 = nullptr;
+    QAction *N7 = nullptr;
+    QAction *N8 = nullptr;
+    QAction *N9 = nullptr;
+    QMenu *N2 = nullptr;
+    QMenu *N10 = nullptr;
+    QAction *sx0 = nullptr;
+    QAction *sx1 = nullptr;
+    QAction *sx2 = nullptr;
+    QAction *sx3 = nullptr;
+    QAction *N15 = nullptr;
+    QMenu *N3 = nullptr;
+    QAction *N4 = nullptr;
+    QAction *Informationru1 = nullptr;
+    QAction *N5 = nullptr;
+    QAction *N6 = nullptr;
+
+    PictureBox *ima1 = nullptr;
+    PictureBox *Imag = nullptr;
+    PictureBox *openi = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QLabel *statusPanel0 = nullptr; // 250 wide, empty
+    QLabel *statusPanel1 = nullptr; // 50 wide, the maker's credit
+    QGroupBox *GroupBox1 = nullptr;
+    QComboBox *sx = nullptr;
+    QGroupBox *GroupBox2 = nullptr;
+    QLabel *Label1 = nullptr;
+    QSlider *titleL = nullptr;
+    QLabel *Label2 = nullptr;
+    QSlider *backgrndL = nullptr;
+    QLabel *Label3 = nullptr;
+    QSlider *softL = nullptr;
+    QGroupBox *GroupBox3 = nullptr;
+    PictureBox *backgr = nullptr;
+    QPushButton *Button1 = nullptr;
+    // The settings of the open-picture dialog and of the folder dialog; the
+    // dialogs themselves open through the Dialogs seam.
+    OpenPictureRequest od;
+    FolderRequest sd;
+
+    // The program's strip set, shared by the preview, the sliders and the save.
+    preview::StripSet strips;
+
+    Dialogs &dialogs() const { return m_dialogs; }
+    const QString &programFolder() const { return m_programFolder; }
+    // The selected pattern: the item index of sx, 0..3.
+    int patternIndex() const;
+
+    void FormCreate();
+    void imagRefresh();
+    void sxClick();
+    void sx0Click();
+    void sx1Click();
+    void sx2Click();
+    void sx3Click();
+    void titleLChange();
+    void backgrndLChange();
+    void softLChange();
+    void N9Click();
+    // Wired to their menu items by the commands that carry them out.
+    void N7Click();
+    void N4Click();
+    void Informationru1Click();
+    void N6Click();
+
+    // Runs one handler's body: an error it throws ends the body and is shown
+    // in the application's error box. Exceptions never reach Qt's event loop.
+    template <typename Body> void run(Body &&body);
+
+private:
+    void createControls();
+    void createMenu();
+    void selectPattern(int index);
+    void adjustStrip(preview::Strip strip, const QSlider *slider);
+    void reportError(const QString &message);
+
+    Dialogs &m_dialogs;
+    QString m_programFolder;
+};
+
+template <typename Body> void TForm1::run(Body &&body)
+{
+    try {
+        body();
+    } catch (const Error &error) {
+        reportError(error.message());
+    } catch (const std::exception &error) {
+        reportError(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+} // namespace tavrenel::app

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/dialogs.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tavrenel::app::testing {
+
+// Scripted answers instead of modal dialogs; everything asked or shown is
+// recorded for the test to read.
+class FakeDialogs : public Dialogs
+{
+public:
+    struct Information
+    {
+        QString caption;
+        QString text;
+    };
+
+    // Answers handed out in order; with none left the dialog reads as cancelled.
+    std::deque<std::optional<QString>> pictureAnswers;
+    std::deque<std::optional<QString>> folderAnswers;
+
+    std::vector<OpenPictureRequest> pictureRequests;
+    std::vector<FolderRequest> folderRequests;
+    QStringList errors;
+    std::vector<Information> informations;
+    std::vector<QUrl> openedUrls;
+    std::vector<QString> modalDialogs; // objectNames, in order
+    // Runs when an error box would show, e.g. to look at the windows then.
+    std::function<void(const QString &)> onError;
+    // Runs instead of a modal loop, e.g. to click in the dialog.
+    std::function<void(QDialog *)> onModal;
+
+    std::optional<QString> choosePicture(QWidget *, const OpenPictureRequest &request) override
+    {
+        pictureRequests.push_back(request);
+        return next(pictureAnswers);
+    }
+
+    std::optional<QString> chooseFolder(QWidget *, const FolderRequest &request) override
+    {
+        folderRequests.push_back(request);
+        return next(folderAnswers);
+    }
+
+    void showError(const QString &text) override
+    {
+        errors.push_back(text);
+        if (onError)
+            onError(text);
+    }
+
+    void showInformation(QWidget *, const QString &caption, const QString &text) override
+    {
+        informations.push_back({caption, text});
+    }
+
+    void openWithDesktop(const QUrl &url) override { openedUrls.push_back(url); }
+
+    void execModal(QDialog *dialog) override
+    {
+        modalDialogs.push_back(dialog->objectName());
+        if (onModal)
+            onModal(dialog);
+    }
+
+private:
+    static std::optional<QString> next(std::deque<std::optional<QString>> &answers)
+    {
+        if (answers.empty())
+            return std::nullopt;
+        std::optional<QString> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+} // namespace tavrenel::app::testing
