@@ -1,1 +1,4 @@
-# tavrenel-export: the editor's pipeline without any window.
+# tavrenel-export: the editor's pipeline without any window. It links the
+# core and the built-in overlays, never Qt6::Widgets.
+qt_add_executable(tavrenel-export ${CMAKE_CURRENT_LIST_DIR}/tavrenel_export.cpp)
+target_link_libraries(tavrenel-export PRIVATE tavrenel_core tavrenel_assets tavrenel_warnings)

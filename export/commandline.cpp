@@ -1,0 +1,260 @@
+#include "export/commandline.h"
+
+#include "export/save.h"
+#include "export/stripfile.h"
+#include "preview/builtin.h"
+#include "preview/compose.h"
+#include "preview/error.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <map>
+#include <optional>
+
+namespace tavrenel::exporting {
+
+namespace {
+
+const QString kProgram = QStringLiteral("tavrenel-export");
+constexpr int kLowestPosition = -200;
+constexpr int kHighestPosition = 200;
+
+const QStringList kValueOptions{"pattern", "title",   "backgrnd", "soft",
+                                "out",     "preview", "decode",   "png"};
+const QStringList kFlagOptions{"help", "version"};
+const QStringList kExportOptions{"pattern", "title", "backgrnd", "soft", "out", "preview"};
+
+std::optional<std::vector<int>> parsePatterns(const QString &value)
+{
+    if (value == QLatin1String("all"))
+        return std::vector<int>{0, 1, 2, 3};
+    bool ok = false;
+    const int pattern = value.toInt(&ok);
+    if (!ok || pattern < 1 || pattern > 4 || value != QString::number(pattern))
+        return std::nullopt;
+    return std::vector<int>{pattern - 1};
+}
+
+std::optional<int> parsePosition(const QString &value)
+{
+    bool ok = false;
+    const int position = value.toInt(&ok);
+    if (!ok || position < kLowestPosition || position > kHighestPosition)
+        return std::nullopt;
+    return position;
+}
+
+QString absolute(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QByteArray pngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        throw Error(QStringLiteral("Stream write error"));
+    return bytes;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QStringList &arguments)
+{
+    std::map<QString, QString> values;
+    QStringList flags;
+    QStringList positional;
+
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == QLatin1String("--")) {
+            positional += arguments.mid(i + 1);
+            break;
+        }
+        if (!argument.startsWith(u'-') || argument == QLatin1String("-")) {
+            positional << argument;
+            continue;
+        }
+        if (!argument.startsWith(QLatin1String("--")))
+            return UsageError{QStringLiteral("unknown option %1").arg(argument)};
+
+        QString name = argument.mid(2);
+        std::optional<QString> value;
+        if (const qsizetype equals = name.indexOf(u'='); equals >= 0) {
+            value = name.mid(equals + 1);
+            name.truncate(equals);
+        }
+        if (kFlagOptions.contains(name)) {
+            if (value)
+                return UsageError{QStringLiteral("--%1 takes no value").arg(name)};
+            flags << name;
+            continue;
+        }
+        if (!kValueOptions.contains(name))
+            return UsageError{QStringLiteral("unknown option --%1").arg(name)};
+        if (!value) {
+            if (i + 1 >= arguments.size())
+                return UsageError{QStringLiteral("--%1 needs a value").arg(name)};
+            value = arguments[++i];
+        }
+        if (values.count(name))
+            return UsageError{QStringLiteral("--%1 is given more than once").arg(name)};
+        values[name] = *value;
+    }
+
+    if (flags.contains(QLatin1String("help")))
+        return HelpRequest{};
+    if (flags.contains(QLatin1String("version")))
+        return VersionRequest{};
+
+    if (values.count("decode")) {
+        for (const QString &option : kExportOptions)
+            if (values.count(option))
+                return UsageError{QStringLiteral("--decode does not go with --%1").arg(option)};
+        if (!positional.isEmpty())
+            return UsageError{QStringLiteral("--decode takes no PICTURE")};
+        if (!values.count("png"))
+            return UsageError{QStringLiteral("--decode needs --png OUT.png")};
+        if (values["decode"].isEmpty() || values["png"].isEmpty())
+            return UsageError{QStringLiteral("--decode and --png need a file name")};
+        return DecodeRequest{values["decode"], values["png"]};
+    }
+    if (values.count("png"))
+        return UsageError{QStringLiteral("--png goes with --decode")};
+
+    if (positional.isEmpty())
+        return UsageError{QStringLiteral("no PICTURE given")};
+    if (positional.size() > 1)
+        return UsageError{QStringLiteral("one PICTURE only, not %1").arg(positional.size())};
+
+    ExportRequest request;
+    request.picture = positional.front();
+    if (values.count("pattern")) {
+        const auto patterns = parsePatterns(values["pattern"]);
+        if (!patterns)
+            return UsageError{QStringLiteral("--pattern must be 1, 2, 3, 4 or all, not '%1'")
+                                  .arg(values["pattern"])};
+        request.patterns = *patterns;
+    }
+    const std::pair<const char *, int *> positions[] = {{"title", &request.positions.title},
+                                                        {"backgrnd", &request.positions.backgrnd},
+                                                        {"soft", &request.positions.soft}};
+    for (const auto &[option, target] : positions) {
+        if (!values.count(option))
+            continue;
+        const auto position = parsePosition(values[option]);
+        if (!position)
+            return UsageError{QStringLiteral("--%1 must be a whole number from %2 to %3, not '%4'")
+                                  .arg(QLatin1String(option))
+                                  .arg(kLowestPosition)
+                                  .arg(kHighestPosition)
+                                  .arg(values[option])};
+        *target = *position;
+    }
+    for (const char *option : {"out", "preview"}) {
+        if (values.count(option) && values[option].isEmpty())
+            return UsageError{QStringLiteral("--%1 needs a value").arg(QLatin1String(option))};
+    }
+    request.outFolder = values.count("out") ? values["out"] : QString();
+    request.previewPath = values.count("preview") ? values["preview"] : QString();
+    return request;
+}
+
+void runExport(const ExportRequest &request)
+{
+    const preview::Picture picture = preview::loadPicture(absolute(request.picture));
+    const preview::StripSet strips = stripsAt(usedArea(picture), request.positions);
+
+    const QString folder =
+        absolute(request.outFolder.isEmpty() ? QStringLiteral(".") : request.outFolder);
+    std::vector<OutputFile> files;
+    for (int pattern : request.patterns)
+        for (OutputFile &file : stripFiles(folder, strips, pattern))
+            files.push_back(std::move(file));
+    if (!request.previewPath.isEmpty()) {
+        const QImage overlay = preview::overlayPattern(request.patterns.front());
+        files.push_back({QDir::toNativeSeparators(absolute(request.previewPath)),
+                         pngBytes(preview::composePreview(strips, overlay))});
+    }
+    writeWholeOrNothing(files);
+}
+
+void runDecode(const DecodeRequest &request)
+{
+    const QImage bitmap = readStripFile(absolute(request.stripFile));
+    writeWholeOrNothing({{QDir::toNativeSeparators(absolute(request.png)), pngBytes(bitmap)}});
+}
+
+QString usageText()
+{
+    return QStringLiteral(
+        "Usage: tavrenel-export [--pattern 1|2|3|4|all] [--title L] [--backgrnd L] [--soft L]\n"
+        "                       [--out DIR] [--preview FILE.png] PICTURE\n"
+        "       tavrenel-export --decode FILE.ani --png OUT.png\n"
+        "       tavrenel-export --help | --version\n");
+}
+
+QString helpText()
+{
+    return usageText() +
+           QStringLiteral(
+               "\n"
+               "Writes the skin strip files title<N>.ani, backgrnd<N>.ani and soft<N>.ani\n"
+               "(N = pattern - 1) from the top-left 128 x 128 pixels of PICTURE (.jpg, .jpeg\n"
+               "or .bmp), byte for byte as the editor's save writes them.\n"
+               "\n"
+               "  --pattern P      1 to 4, or all for the four sets (default 1)\n"
+               "  --title L        title strip brightness, -200 to 200 (default 0)\n"
+               "  --backgrnd L     background strip brightness, -200 to 200 (default 0)\n"
+               "  --soft L         soft-key strip brightness, -200 to 200 (default 0)\n"
+               "  --out DIR        the folder to write into (default: the current folder)\n"
+               "  --preview FILE   also write the 128 x 128 preview, with the pattern's menu\n"
+               "                   drawn over the strips, as a PNG (with all: pattern 1's)\n"
+               "  --decode FILE    turn a strip file back into a picture 128 pixels wide\n"
+               "  --png OUT        the PNG file --decode writes\n"
+               "  --help           show this text\n"
+               "  --version        show the version\n"
+               "\n"
+               "Every file is written completely or not at all. Exit status: 0 done,\n"
+               "1 failed (the reason on standard error, nothing written), 2 bad command line.\n");
+}
+
+QString versionText()
+{
+    return QStringLiteral("tavrenel-export (Tavrenel Edit v1.1)\n");
+}
+
+int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    const CommandLine command = parseCommandLine(arguments);
+    if (const auto *usage = std::get_if<UsageError>(&command)) {
+        err << kProgram << ": " << usage->problem << "\n"
+            << usageText() << "Run '" << kProgram << " --help' for the options.\n";
+        return kExitUsage;
+    }
+    if (std::holds_alternative<HelpRequest>(command)) {
+        out << helpText();
+        return kExitDone;
+    }
+    if (std::holds_alternative<VersionRequest>(command)) {
+        out << versionText();
+        return kExitDone;
+    }
+    try {
+        if (const auto *request = std::get_if<ExportRequest>(&command))
+            runExport(*request);
+        else if (const auto *decode = std::get_if<DecodeRequest>(&command))
+            runDecode(*decode);
+    } catch (const Error &error) {
+        err << kProgram << ": " << errorBoxText(error.message()) << "\n";
+        return kExitFailed;
+    }
+    return kExitDone;
+}
+
+} // namespace tavrenel::exporting

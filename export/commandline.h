@@ -1,0 +1,72 @@
+#pragma once
+
+#include "export/pipeline.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <variant>
+#include <vector>
+
+class QTextStream;
+
+namespace tavrenel::exporting {
+
+// tavrenel-export PICTURE: the editor's load, cut, adjust and save.
+struct ExportRequest
+{
+    QString picture;
+    std::vector<int> patterns{0}; // zero-based pattern indices, in writing order
+    Positions positions;
+    QString outFolder;   // empty: the current folder
+    QString previewPath; // empty: no preview
+};
+
+// tavrenel-export --decode FILE.ani --png OUT.png
+struct DecodeRequest
+{
+    QString stripFile;
+    QString png;
+};
+
+struct HelpRequest
+{
+};
+
+struct VersionRequest
+{
+};
+
+// A command line that cannot be run, and why.
+struct UsageError
+{
+    QString problem;
+};
+
+using CommandLine =
+    std::variant<ExportRequest, DecodeRequest, HelpRequest, VersionRequest, UsageError>;
+
+// Reads the arguments after the program's name. Options take their value as
+// the next argument or after "=", in any order; "--" ends the options.
+CommandLine parseCommandLine(const QStringList &arguments);
+
+// Loads the picture exactly as the editor does, and writes the strip files of
+// every requested pattern (and the preview) whole or not at all. Throws
+// tavrenel::Error with the editor's message.
+void runExport(const ExportRequest &request);
+
+// Unpacks a strip file into a PNG, whole or not at all. Throws tavrenel::Error.
+void runDecode(const DecodeRequest &request);
+
+QString usageText();
+QString helpText();
+QString versionText();
+
+// Exit statuses of the program.
+enum ExitStatus { kExitDone = 0, kExitFailed = 1, kExitUsage = 2 };
+
+// Parses and runs a command line: help and version on out; failures (the
+// editor's message, as its error box shows it) and usage problems on err.
+int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err);
+
+} // namespace tavrenel::exporting

@@ -1,0 +1,372 @@
+// tavrenel-export run as a separate process, the way scripts use it.
+#include "export/rgb565.h"
+#include "preview/builtin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+const QString kProgram = QStringLiteral(TAVRENEL_EXPORT);
+const QString kPicture = QStringLiteral(TAVRENEL_TEST_DATA "/skin.bmp");
+const QString kGoldenFolder = QStringLiteral(TAVRENEL_SOURCE_DIR "/tests/export/data");
+
+// skin.bmp at the positions of the committed golden strip files.
+const QStringList kGoldenPositions{"--title", "50", "--backgrnd", "-50", "--soft", "0"};
+
+struct ProcessResult
+{
+    int status = -1;
+    QString out, err;
+};
+
+ProcessResult run(const QStringList &arguments, const QString &workingFolder)
+{
+    QProcess process;
+    process.setWorkingDirectory(workingFolder);
+    process.start(kProgram, arguments);
+    ProcessResult result;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        result.err = QStringLiteral("<did not finish>");
+        return result;
+    }
+    result.status = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+QString goldenFor(const QString &name)
+{
+    // title0.ani .. title3.ani all hold the one golden title strip.
+    const QString stem = name.left(name.size() - 5);
+    return kGoldenFolder + "/" + stem + "1.ani";
+}
+
+class ExportProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkdir("out"));
+    }
+    QString out() const { return dir.filePath("out"); }
+    QTemporaryDir dir;
+};
+
+TEST_F(ExportProgram, Pattern2GivesTheEditorsFiles)
+{
+    const ProcessResult r = run(QStringList{"--pattern", "2", "--out", out()} + kGoldenPositions +
+                                    QStringList{kPicture},
+                                dir.path());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QString());
+    EXPECT_EQ(r.out, QString());
+    EXPECT_EQ(entries(out()).join(' '), QStringLiteral("backgrnd1.ani soft1.ani title1.ani"));
+    for (const QString &name : entries(out()))
+        EXPECT_TRUE(readFile(out() + "/" + name) == readFile(kGoldenFolder + "/" + name))
+            << name.toStdString();
+}
+
+TEST_F(ExportProgram, AllWritesTwelveFilesIntoTheCurrentFolder)
+{
+    const ProcessResult r = run(QStringList{"--pattern=all", kPicture} + kGoldenPositions, out());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(entries(out()).join(' '),
+              QStringLiteral("backgrnd0.ani backgrnd1.ani backgrnd2.ani backgrnd3.ani "
+                             "soft0.ani soft1.ani soft2.ani soft3.ani "
+                             "title0.ani title1.ani title2.ani title3.ani"));
+    for (const QString &name : entries(out()))
+        EXPECT_TRUE(readFile(out() + "/" + name) == readFile(goldenFor(name)))
+            << name.toStdString();
+}
+
+TEST_F(ExportProgram, DefaultsArePattern1AtZero)
+{
+    const ProcessResult r = run({kPicture}, out());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(entries(out()).join(' '), QStringLiteral("backgrnd0.ani soft0.ani title0.ani"));
+    // The soft-key strip of the golden set is at 0 too; the title is not.
+    EXPECT_TRUE(readFile(out() + "/soft0.ani") == readFile(kGoldenFolder + "/soft1.ani"));
+    EXPECT_FALSE(readFile(out() + "/title0.ani") == readFile(kGoldenFolder + "/title1.ani"));
+    // The title's red (255,0,0) at 0 comes back as itself: 0xF800.
+    const QByteArray title = readFile(out() + "/title0.ani");
+    ASSERT_EQ(title.size(), 5120);
+    EXPECT_EQ(static_cast<unsigned char>(title[0]), 0x00);
+    EXPECT_EQ(static_cast<unsigned char>(title[1]), 0xF8);
+}
+
+struct PreviewCase
+{
+    const char *desc;
+    const char *pattern;
+    int overlayIndex;
+};
+
+std::ostream &operator<<(std::ostream &os, const PreviewCase &c)
+{
+    return os << c.desc;
+}
+
+class ExportPreview : public ExportProgram, public ::testing::WithParamInterface<PreviewCase>
+{
+};
+
+// The preview shows the overlay's own pixels where it has any, and the saved
+// strips everywhere else.
+TEST_P(ExportPreview, StripsUnderThePatternsOverlay)
+{
+    const PreviewCase &c = GetParam();
+    const QString png = dir.filePath("preview.png");
+    const ProcessResult r = run(
+        QStringList{"--pattern", c.pattern, "--preview", png, kPicture} + kGoldenPositions, out());
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+
+    const QImage preview(png);
+    ASSERT_EQ(preview.size(), QSize(128, 128));
+    const QImage overlay =
+        tavrenel::preview::overlayPattern(c.overlayIndex).convertToFormat(QImage::Format_RGB32);
+    const QByteArray screen = readFile(kGoldenFolder + "/title1.ani") +
+                              readFile(kGoldenFolder + "/backgrnd1.ani") +
+                              readFile(kGoldenFolder + "/soft1.ani");
+    ASSERT_EQ(screen.size(), 128 * 128 * 2);
+    const QByteArray packed = tavrenel::exporting::BitmapToRGB565(preview);
+    int overlayPixels = 0;
+    int mismatches = 0;
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            const int at = (y * 128 + x) * 2;
+            const QRgb o = overlay.pixel(x, y);
+            const bool see_through = qRed(o) == 255 && qGreen(o) == 255 && qBlue(o) == 255;
+            overlayPixels += see_through ? 0 : 1;
+            const bool ok = see_through ? packed.mid(at, 2) == screen.mid(at, 2)
+                                        : preview.pixel(x, y) == (o | 0xff000000u);
+            mismatches += ok ? 0 : 1;
+        }
+    }
+    EXPECT_GT(overlayPixels, 0);
+    EXPECT_LT(overlayPixels, 128 * 128);
+    EXPECT_EQ(mismatches, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, ExportPreview,
+                         ::testing::Values(PreviewCase{"pattern_2", "2", 1},
+                                           PreviewCase{"pattern_4", "4", 3},
+                                           PreviewCase{"all_uses_pattern_1", "all", 0}));
+
+struct DecodeCase
+{
+    const char *desc;
+    const char *file;
+    int height;
+    int x, y;
+    QRgb colour;
+};
+
+std::ostream &operator<<(std::ostream &os, const DecodeCase &c)
+{
+    return os << c.desc;
+}
+
+class DecodeProgram : public ExportProgram, public ::testing::WithParamInterface<DecodeCase>
+{
+};
+
+TEST_P(DecodeProgram, GivesBackThePackedColours)
+{
+    const DecodeCase &c = GetParam();
+    const QString png = dir.filePath("strip.png");
+    const ProcessResult r = run({"--decode", kGoldenFolder + "/" + c.file, "--png", png}, out());
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(entries(out()).isEmpty());
+
+    const QImage picture(png);
+    ASSERT_EQ(picture.size(), QSize(128, c.height));
+    EXPECT_EQ(picture.pixel(c.x, c.y), c.colour);
+    EXPECT_TRUE(tavrenel::exporting::BitmapToRGB565(picture) ==
+                readFile(kGoldenFolder + "/" + c.file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DecodeProgram,
+                         ::testing::Values(
+                             // 0xFB6D: red 31 -> 255, green 27 -> 109, blue 13 -> 107
+                             DecodeCase{"title", "title1.ani", 20, 0, 0, qRgb(255, 109, 107)},
+                             // 0xCE59: 25 -> 206, 50 -> 203, 25 -> 206
+                             DecodeCase{"backgrnd", "backgrnd1.ani", 90, 0, 0, qRgb(206, 203, 206)},
+                             // 0x5DDE: 11 -> 90, 46 -> 186, 30 -> 247
+                             DecodeCase{"soft", "soft1.ani", 18, 16, 0, qRgb(90, 186, 247)}));
+
+// Failures: the editor's message (as its error box shows it), status 1, and
+// nothing written. Bad command lines: the usage, status 2, nothing written.
+struct FailureCase
+{
+    const char *desc;
+    QStringList arguments; // "{dir}" stands for the test's folder
+    int status;
+    const char *firstLine; // of standard error, "{dir}" likewise
+};
+
+std::ostream &operator<<(std::ostream &os, const FailureCase &c)
+{
+    return os << c.desc;
+}
+
+class ExportFailure : public ExportProgram, public ::testing::WithParamInterface<FailureCase>
+{
+protected:
+    void SetUp() override
+    {
+        ExportProgram::SetUp();
+        ASSERT_TRUE(QDir(out()).mkdir("soft1.ani"));
+        writeFile("broken.bmp", "BX not a bitmap at all, but long enough to have a header");
+        writeFile("short.ani", QByteArray(300, '\x11'));
+        writeFile("notes.txt", "keep me");
+    }
+    void writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+};
+
+TEST_P(ExportFailure, ReportsAndWritesNothing)
+{
+    const FailureCase &c = GetParam();
+    QStringList arguments;
+    for (QString a : c.arguments)
+        arguments << a.replace("{dir}", dir.path()).replace("{picture}", kPicture);
+    const QStringList before = entries(dir.path()) + entries(out());
+
+    const ProcessResult r = run(arguments, dir.path());
+
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err.section('\n', 0, 0),
+              QString::fromLatin1(c.firstLine).replace("{dir}", dir.path()));
+    if (c.status == 2) {
+        EXPECT_TRUE(r.err.contains("Usage: tavrenel-export")) << r.err.toStdString();
+    }
+    EXPECT_EQ(r.out, QString());
+    EXPECT_EQ(entries(dir.path()) + entries(out()), before);
+    EXPECT_TRUE(entries(out()) == QStringList{"soft1.ani"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, ExportFailure,
+    ::testing::Values(
+        FailureCase{"missing_picture",
+                    {"--out", "{dir}/out", "{dir}/none.jpg"},
+                    1,
+                    "tavrenel-export: Cannot open file {dir}/none.jpg."},
+        FailureCase{"unknown_extension",
+                    {"--out", "{dir}/out", "{dir}/notes.txt"},
+                    1,
+                    "tavrenel-export: Unknown picture file extension (.txt)"},
+        FailureCase{"not_a_bitmap",
+                    {"--out", "{dir}/out", "{dir}/broken.bmp"},
+                    1,
+                    "tavrenel-export: Bitmap image is not valid."},
+        FailureCase{"folder_in_place_of_a_file",
+                    {"--pattern", "2", "--out", "{dir}/out", "{picture}"},
+                    1,
+                    "tavrenel-export: Cannot create file {dir}/out/soft1.ani."},
+        FailureCase{"all_stops_at_the_second_set",
+                    {"--pattern", "all", "--out", "{dir}/out", "{picture}"},
+                    1,
+                    "tavrenel-export: Cannot create file {dir}/out/soft1.ani."},
+        FailureCase{"out_is_a_file",
+                    {"--out", "{dir}/notes.txt", "{picture}"},
+                    1,
+                    "tavrenel-export: Cannot create file {dir}/notes.txt/title0.ani."},
+        FailureCase{"preview_into_a_missing_folder",
+                    {"--out", "{dir}/out", "--preview", "{dir}/gone/p.png", "{picture}"},
+                    1,
+                    "tavrenel-export: Cannot create file {dir}/gone/p.png."},
+        FailureCase{"decode_partial_row",
+                    {"--decode", "{dir}/short.ani", "--png", "{dir}/s.png"},
+                    1,
+                    "tavrenel-export: Strip file {dir}/short.ani is 300 bytes long, not a whole "
+                    "number of 256-byte rows."},
+        FailureCase{"decode_missing_file",
+                    {"--decode", "{dir}/none.ani", "--png", "{dir}/s.png"},
+                    1,
+                    "tavrenel-export: Cannot open file {dir}/none.ani."},
+        FailureCase{"position_out_of_range",
+                    {"--title", "201", "{picture}"},
+                    2,
+                    "tavrenel-export: --title must be a whole number from -200 to 200, not '201'"},
+        FailureCase{"position_not_a_number",
+                    {"--soft", "bright", "{picture}"},
+                    2,
+                    "tavrenel-export: --soft must be a whole number from -200 to 200, not "
+                    "'bright'"},
+        FailureCase{"pattern_out_of_range",
+                    {"--pattern", "0", "{picture}"},
+                    2,
+                    "tavrenel-export: --pattern must be 1, 2, 3, 4 or all, not '0'"},
+        FailureCase{"unknown_option",
+                    {"--colour", "red", "{picture}"},
+                    2,
+                    "tavrenel-export: unknown option --colour"},
+        FailureCase{"no_picture", {"--pattern", "1"}, 2, "tavrenel-export: no PICTURE given"},
+        FailureCase{"decode_without_png",
+                    {"--decode", "{dir}/short.ani"},
+                    2,
+                    "tavrenel-export: --decode needs --png OUT.png"}));
+
+struct InfoCase
+{
+    const char *desc;
+    const char *option;
+    const char *firstLine;
+};
+
+std::ostream &operator<<(std::ostream &os, const InfoCase &c)
+{
+    return os << c.desc;
+}
+
+class InfoProgram : public ExportProgram, public ::testing::WithParamInterface<InfoCase>
+{
+};
+
+TEST_P(InfoProgram, PrintsOnStandardOutput)
+{
+    const InfoCase &c = GetParam();
+    const ProcessResult r = run({QString::fromLatin1(c.option)}, out());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, QString());
+    EXPECT_EQ(r.out.section('\n', 0, 0), QString::fromLatin1(c.firstLine));
+    EXPECT_TRUE(entries(out()).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, InfoProgram,
+    ::testing::Values(
+        InfoCase{"help", "--help",
+                 "Usage: tavrenel-export [--pattern 1|2|3|4|all] [--title L] [--backgrnd L] "
+                 "[--soft L]"},
+        InfoCase{"version", "--version", "tavrenel-export (Tavrenel Edit v1.1)"}));
+
+} // namespace

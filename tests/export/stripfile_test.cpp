@@ -1,0 +1,151 @@
+#include "export/pipeline.h"
+#include "export/rgb565.h"
+#include "export/stripfile.h"
+#include "preview/bitmap.h"
+#include "preview/error.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+using namespace tavrenel;
+using exporting::stripFileToBitmap;
+
+namespace {
+
+struct UnpackCase
+{
+    const char *desc;
+    unsigned char low, high;
+    QRgb colour;
+};
+
+std::ostream &operator<<(std::ostream &os, const UnpackCase &c)
+{
+    return os << c.desc;
+}
+
+class StripFileUnpack : public ::testing::TestWithParam<UnpackCase>
+{
+};
+
+// One row of the same pixel; the last pixel is checked, so a wrong stride or
+// byte order shows too.
+TEST_P(StripFileUnpack, WidensEachChannel)
+{
+    const UnpackCase &c = GetParam();
+    QByteArray row;
+    for (int x = 0; x < 128; ++x)
+        row.append(char(c.low)).append(char(c.high));
+    const QImage bitmap = stripFileToBitmap(row, QStringLiteral("row.ani"));
+    ASSERT_EQ(bitmap.size(), QSize(128, 1));
+    EXPECT_EQ(bitmap.pixel(127, 0), c.colour);
+    EXPECT_TRUE(exporting::BitmapToRGB565(bitmap) == row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colours, StripFileUnpack,
+    ::testing::Values(UnpackCase{"white", 0xFF, 0xFF, qRgb(255, 255, 255)},
+                      UnpackCase{"black", 0x00, 0x00, qRgb(0, 0, 0)},
+                      UnpackCase{"red_from_high_bits", 0x00, 0xF8, qRgb(255, 0, 0)},
+                      UnpackCase{"green_from_middle_bits", 0xE0, 0x07, qRgb(0, 255, 0)},
+                      UnpackCase{"blue_from_low_bits", 0x1F, 0x00, qRgb(0, 0, 255)},
+                      // red 16 -> 132, green 16 -> 65, blue 4 -> 33
+                      UnpackCase{"mixed_low_byte_first", 0x04, 0x82, qRgb(132, 65, 33)}));
+
+TEST(StripFileUnpack, RowsFromTheTop)
+{
+    QByteArray bytes(256 * 3, '\0');
+    bytes[256] = char(0x1F); // first pixel of the second row: blue
+    const QImage bitmap = stripFileToBitmap(bytes, QStringLiteral("x.ani"));
+    ASSERT_EQ(bitmap.size(), QSize(128, 3));
+    EXPECT_EQ(bitmap.pixel(0, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(bitmap.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(bitmap.pixel(0, 2), qRgb(0, 0, 0));
+}
+
+struct SizeCase
+{
+    const char *desc;
+    qsizetype size;
+    const char *message;
+};
+
+std::ostream &operator<<(std::ostream &os, const SizeCase &c)
+{
+    return os << c.desc;
+}
+
+class StripFileSize : public ::testing::TestWithParam<SizeCase>
+{
+};
+
+TEST_P(StripFileSize, PartialRowsRefused)
+{
+    const SizeCase &c = GetParam();
+    try {
+        stripFileToBitmap(QByteArray(c.size, '\0'), QStringLiteral("/skins/odd.ani"));
+        ADD_FAILURE() << "accepted";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QString::fromLatin1(c.message));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, StripFileSize,
+    ::testing::Values(
+        SizeCase{"empty", 0, "Strip file /skins/odd.ani is empty"},
+        SizeCase{
+            "half_a_row", 128,
+            "Strip file /skins/odd.ani is 128 bytes long, not a whole number of 256-byte rows"},
+        SizeCase{"one_byte_over", 5121,
+                 "Strip file /skins/odd.ani is 5121 bytes long, not a whole number of 256-byte "
+                 "rows"}));
+
+struct AreaCase
+{
+    const char *desc;
+    QSize pictureSize;
+    int x, y;
+    QRgb expected;
+};
+
+std::ostream &operator<<(std::ostream &os, const AreaCase &c)
+{
+    return os << c.desc;
+}
+
+class UsedArea : public ::testing::TestWithParam<AreaCase>
+{
+};
+
+// Pictures come in as their decoded top-left part (at most 128 x 128).
+TEST_P(UsedArea, TopLeftAtOneToOneWhiteElsewhere)
+{
+    const AreaCase &c = GetParam();
+    QImage pixels(c.pictureSize.boundedTo({128, 128}), preview::kBitmapFormat);
+    pixels.fill(qRgb(10, 20, 30));
+    const QImage screen = exporting::usedArea(preview::Picture{c.pictureSize, pixels});
+    ASSERT_EQ(screen.size(), QSize(128, 128));
+    EXPECT_EQ(screen.pixel(c.x, c.y), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, UsedArea,
+    ::testing::Values(
+        AreaCase{"small_picture_corner", {64, 64}, 63, 63, qRgb(10, 20, 30)},
+        AreaCase{"small_picture_right_is_white", {64, 64}, 64, 0, qRgb(255, 255, 255)},
+        AreaCase{"small_picture_below_is_white", {64, 64}, 0, 64, qRgb(255, 255, 255)},
+        AreaCase{"large_picture_fills", {200, 300}, 127, 127, qRgb(10, 20, 30)}));
+
+TEST(StripsAt, EachStripAtItsOwnPosition)
+{
+    const QImage screen = preview::whiteBitmap({128, 128});
+    const preview::StripSet strips = exporting::stripsAt(screen, {-50, -200, 0});
+    // White at -50 -> (202,202,202); at -200 -> (42,42,42); at 0 stays white.
+    EXPECT_EQ(strips.TitleAdjusted.pixel(5, 5), qRgb(202, 202, 202));
+    EXPECT_EQ(strips.BackgrndAdjusted.pixel(5, 5), qRgb(42, 42, 42));
+    EXPECT_EQ(strips.SoftAdjusted.pixel(5, 5), qRgb(255, 255, 255));
+}
+
+} // namespace
