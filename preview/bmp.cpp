@@ -24,8 +24,8 @@ constexpr std::uint32_t kBitFields = 3;
 
 constexpr qint64 kFileHeaderSize = 14;
 constexpr qint64 kCoreHeaderSize = 12;
-// Pixels kept in the returned picture when it is decoded whole (1 GiB of RGB32).
-constexpr qint64 kMaxHeldPixels = qint64(1) << 28;
+// Pixels kept in the returned picture when it is decoded whole (256 MiB of RGB32).
+constexpr qint64 kMaxHeldPixels = qint64(1) << 26;
 constexpr qint64 kReadChunk = 64 * 1024;
 
 [[noreturn]] void invalid()

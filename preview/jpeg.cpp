@@ -22,8 +22,8 @@ namespace {
 // entropy-decoded whole into a buffer of about 3 bytes per pixel, so an absurd
 // header fails at once with the library's out-of-memory error.
 constexpr long kMaxDecoderMemory = 1L << 30;
-// Pixels kept in the returned picture when it is decoded whole (1 GiB of RGB32).
-constexpr qint64 kMaxHeldPixels = qint64(1) << 28;
+// Pixels kept in the returned picture when it is decoded whole (256 MiB of RGB32).
+constexpr qint64 kMaxHeldPixels = qint64(1) << 26;
 constexpr std::size_t kReadChunk = 64 * 1024;
 
 const JOCTET kFakeEndOfImage[2] = {0xFF, JPEG_EOI};

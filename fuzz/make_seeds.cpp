@@ -1,0 +1,86 @@
+// Writes small seed files for the fuzzers: make_seeds <folder>, creating
+// <folder>/jpeg and <folder>/bitmap.
+#include "bmp_maker.h"
+#include "jpeg_maker.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <string>
+
+using testpictures::BmpForm;
+using testpictures::JpegForm;
+
+namespace {
+
+bool save(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_seeds <folder>\n");
+        return 2;
+    }
+    const QDir root(QString::fromLocal8Bit(argv[1]));
+    if (!root.mkpath(QStringLiteral("jpeg")) || !root.mkpath(QStringLiteral("bitmap")))
+        return 1;
+
+    const JpegForm jpegs[] = {
+        {.width = 16, .height = 16},
+        {.width = 33, .height = 9, .hSampling = 2, .vSampling = 1},
+        {.width = 9, .height = 20, .hSampling = 1, .vSampling = 1},
+        {.width = 8, .height = 17, .hSampling = 1, .vSampling = 2},
+        {.width = 12, .height = 12, .grayscale = true},
+        {.width = 24, .height = 16, .progressive = true},
+        {.width = 20, .height = 40, .restartRows = 1},
+        {.width = 140, .height = 6, .hSampling = 2, .vSampling = 1, .quality = 50},
+    };
+    int n = 0;
+    for (const JpegForm &form : jpegs)
+        if (!save(root.filePath(QStringLiteral("jpeg/seed%1.jpg").arg(n++)),
+                  testpictures::encodeJpeg(form)))
+            return 1;
+
+    const BmpForm bitmaps[] = {
+        {.headerSize = 12, .width = 9, .height = 5, .bitCount = 1},
+        {.headerSize = 12, .width = 7, .height = 3, .bitCount = 24},
+        {.width = 13, .height = 4, .bitCount = 4, .paletteSize = 6, .coloursUsed = 6},
+        {.width = 10, .height = -3, .bitCount = 8},
+        {.width = 5, .height = 5, .bitCount = 16},
+        {.width = 6,
+         .height = 4,
+         .bitCount = 16,
+         .compression = 3,
+         .masks = {0xf800, 0x07e0, 0x1f}},
+        {.width = 3, .height = 3, .bitCount = 24},
+        {.width = 4, .height = 2, .bitCount = 32},
+        {.headerSize = 108,
+         .width = 4,
+         .height = 4,
+         .bitCount = 32,
+         .compression = 3,
+         .masks = {0xff0000, 0xff00, 0xff}},
+        {.headerSize = 124, .width = 5, .height = 3, .bitCount = 8},
+        {.width = 20,
+         .height = 6,
+         .bitCount = 8,
+         .compression = 1,
+         .paletteSize = 16,
+         .coloursUsed = 16},
+        {.width = 21, .height = 5, .bitCount = 4, .compression = 2},
+        {.width = 16, .height = 16, .bitCount = 8, .paletteSize = 4, .coloursUsed = 4},
+    };
+    n = 0;
+    for (const BmpForm &form : bitmaps)
+        if (!save(root.filePath(QStringLiteral("bitmap/seed%1.bmp").arg(n++)),
+                  testpictures::encodeBitmap(form)))
+            return 1;
+    return 0;
+}
