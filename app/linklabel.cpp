@@ -1,0 +1,171 @@
+#include "app/linklabel.h"
+
+#include <QEnterEvent>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+
+namespace tavrenel::app {
+
+namespace {
+
+const QColor kLinkColour(0, 0, 255);
+const QColor kHoverColour(255, 0, 0);
+
+QFont underlined(QFont font)
+{
+    font.setUnderline(true);
+    return font;
+}
+
+// A click is a left press and release inside the label, as with a button.
+bool isLeftRelease(const QWidget *widget, const QMouseEvent *event)
+{
+    return event->button() == Qt::LeftButton &&
+           widget->rect().contains(event->position().toPoint());
+}
+
+} // namespace
+
+NameLabel::NameLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+{
+    setFont(underlined(font()));
+    setCursor(Qt::PointingHandCursor);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setFontColour(kLinkColour);
+}
+
+QColor NameLabel::fontColour() const
+{
+    return palette().color(QPalette::WindowText);
+}
+
+void NameLabel::setFontColour(const QColor &colour)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, colour);
+    setPalette(p);
+}
+
+void NameLabel::enterEvent(QEnterEvent *event)
+{
+    setFontColour(kHoverColour);
+    QLabel::enterEvent(event);
+}
+
+void NameLabel::leaveEvent(QEvent *event)
+{
+    setFontColour(kLinkColour);
+    QLabel::leaveEvent(event);
+}
+
+// A label hidden under the mouse (its dialog closed by a click elsewhere or a
+// key) gets no leave event; without this it would show red when next opened.
+void NameLabel::hideEvent(QHideEvent *event)
+{
+    setFontColour(kLinkColour);
+    m_pressed = false;
+    QLabel::hideEvent(event);
+}
+
+void NameLabel::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    QLabel::mousePressEvent(event);
+}
+
+void NameLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressed && isLeftRelease(this, event);
+    m_pressed = false;
+    QLabel::mouseReleaseEvent(event);
+    if (click)
+        emit clicked();
+}
+
+LinkLabel::LinkLabel(Kind kind, const QString &text, const QString &address, QWidget *parent)
+    : QWidget(parent), m_kind(kind), m_text(text), m_address(address), m_fontColour(kLinkColour),
+      m_highlightColour(kHoverColour)
+{
+    setFont(underlined(font()));
+    setCursor(Qt::PointingHandCursor);
+}
+
+QUrl LinkLabel::url() const
+{
+    const QString scheme =
+        m_kind == Kind::Web ? QStringLiteral("http://") : QStringLiteral("mailto:");
+    return QUrl(scheme + m_address, QUrl::TolerantMode);
+}
+
+void LinkLabel::setFontColour(const QColor &colour)
+{
+    m_fontColour = colour;
+    update();
+}
+
+QSize LinkLabel::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    // One pixel more each way for the highlight copy.
+    return {metrics.horizontalAdvance(m_text) + 1, metrics.height() + 1};
+}
+
+void LinkLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    const int baseline = QFontMetrics(font()).ascent();
+    painter.setPen(palette().color(QPalette::Highlight));
+    painter.drawText(1, baseline + 1, m_text);
+    painter.setPen(m_fontColour);
+    painter.drawText(0, baseline, m_text);
+}
+
+void LinkLabel::enterEvent(QEnterEvent *event)
+{
+    if (!m_hovered) {
+        m_hovered = true;
+        m_rememberedColour = m_fontColour;
+        setFontColour(m_highlightColour);
+    }
+    QWidget::enterEvent(event);
+}
+
+void LinkLabel::leaveEvent(QEvent *event)
+{
+    if (m_hovered) {
+        m_hovered = false;
+        setFontColour(m_rememberedColour);
+    }
+    QWidget::leaveEvent(event);
+}
+
+// See NameLabel::hideEvent: a hidden label has been left, whatever the mouse says.
+void LinkLabel::hideEvent(QHideEvent *event)
+{
+    if (m_hovered) {
+        m_hovered = false;
+        setFontColour(m_rememberedColour);
+    }
+    m_pressed = false;
+    QWidget::hideEvent(event);
+}
+
+void LinkLabel::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    QWidget::mousePressEvent(event);
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressed && isLeftRelease(this, event);
+    m_pressed = false;
+    QWidget::mouseReleaseEvent(event);
+    if (click)
+        emit openRequested(url());
+}
+
+} // namespace tavrenel::app
