@@ -1,0 +1,345 @@
+// Loading the used 128 x 128 area of large pictures, against a whole decode of
+// the same file with the same decoder settings and against Qt's own reader.
+// Inputs are generated at run time into a temporary folder.
+//
+// After the timings, peak memory is measured by running one load in a fresh
+// child process (this program with --load-once) and reading its maximum
+// resident set size. --memory-only skips the timings, --no-memory the rest.
+#include "preview/bmp.h"
+#include "preview/jpeg.h"
+#include "preview/picture.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+using namespace tavrenel::preview;
+
+namespace {
+
+// A photo-like pixel: gradients with a little deterministic noise, so the
+// compressed files have realistic sizes and decoding costs.
+void samplePixel(int x, int y, std::uint8_t *rgb)
+{
+    std::uint32_t h = std::uint32_t(x) * 0x9e3779b1u ^ std::uint32_t(y) * 0x85ebca77u;
+    h ^= h >> 15;
+    const int noise = int(h & 15) - 8;
+    rgb[0] = std::uint8_t(std::clamp((x / 16 + y / 32) % 256 + noise, 0, 255));
+    rgb[1] = std::uint8_t(std::clamp((y / 12) % 256 + noise, 0, 255));
+    rgb[2] = std::uint8_t(std::clamp(((x + y) / 24) % 256 - noise, 0, 255));
+}
+
+bool writeJpeg(const QString &path, int width, int height, bool progressive)
+{
+    FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file)
+        return false;
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors); // the defaults exit on error: fine for a benchmark
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, file);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo); // 4:2:0
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(std::size_t(width) * 3);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        for (int x = 0; x < width; ++x)
+            samplePixel(x, int(cinfo.next_scanline), row.data() + 3 * x);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return std::fclose(file) == 0;
+}
+
+void appendLE(QByteArray &bytes, std::uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes.append(char((value >> (8 * i)) & 0xff));
+}
+
+// A 24-bit bottom-up Windows bitmap.
+bool writeBitmap(const QString &path, int width, int height)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const int stride = (width * 3 + 3) / 4 * 4;
+    QByteArray header("BM");
+    appendLE(header, std::uint32_t(54 + std::int64_t(stride) * height), 4);
+    appendLE(header, 0, 4);
+    appendLE(header, 54, 4);
+    for (std::uint32_t v : {40u, std::uint32_t(width), std::uint32_t(height)})
+        appendLE(header, v, 4);
+    appendLE(header, 1, 2);
+    appendLE(header, 24, 2);
+    for (int i = 0; i < 6; ++i)
+        appendLE(header, 0, 4);
+    file.write(header);
+    QByteArray row(stride, '\0');
+    for (int fileRow = 0; fileRow < height; ++fileRow) {
+        const int y = height - 1 - fileRow;
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t rgb[3];
+            samplePixel(x, y, rgb);
+            row[3 * x] = char(rgb[2]);
+            row[3 * x + 1] = char(rgb[1]);
+            row[3 * x + 2] = char(rgb[0]);
+        }
+        if (file.write(row) != row.size())
+            return false;
+    }
+    return true;
+}
+
+struct Input
+{
+    std::string name;
+    QString path;
+    bool jpeg;
+};
+
+Input makeInput(const QTemporaryDir &dir, const char *name, int width, int height, bool jpeg,
+                bool progressive = false)
+{
+    Input input{name, dir.filePath(QString::fromUtf8(name) + (jpeg ? ".jpg" : ".bmp")), jpeg};
+    const bool ok = jpeg ? writeJpeg(input.path, width, height, progressive)
+                         : writeBitmap(input.path, width, height);
+    if (!ok) {
+        std::fprintf(stderr, "cannot write %s\n", name);
+        std::exit(1);
+    }
+    return input;
+}
+
+Picture fullDecode(const Input &input)
+{
+    QFile file(input.path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        std::exit(1);
+    return input.jpeg ? readJpeg(file, kWholePicture) : readBitmap(file, kWholePicture);
+}
+
+void registerTimings(const std::vector<Input> &inputs)
+{
+    for (const Input &input : inputs) {
+        benchmark::RegisterBenchmark(("used_area/" + input.name).c_str(),
+                                     [input](benchmark::State &state) {
+                                         for (auto _ : state)
+                                             benchmark::DoNotOptimize(loadPicture(input.path));
+                                     })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("full_decode/" + input.name).c_str(),
+                                     [input](benchmark::State &state) {
+                                         for (auto _ : state)
+                                             benchmark::DoNotOptimize(fullDecode(input));
+                                     })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("qt_reader/" + input.name).c_str(),
+                                     [input](benchmark::State &state) {
+                                         for (auto _ : state) {
+                                             QImageReader reader(input.path);
+                                             reader.setAllocationLimit(0);
+                                             const QImage image = reader.read();
+                                             if (image.isNull())
+                                                 state.SkipWithError("Qt cannot read it");
+                                             benchmark::DoNotOptimize(image);
+                                         }
+                                     })
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+// Keeps the median time of every benchmark (or its only time, without
+// repetitions) for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    double time(const std::string &name) const
+    {
+        if (const auto it = m_medians.find(name); it != m_medians.end())
+            return it->second;
+        const auto it = m_singles.find(name);
+        return it == m_singles.end() ? 0.0 : it->second;
+    }
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.aggregate_name == "median")
+                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+            else if (run.aggregate_name.empty())
+                m_singles[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+private:
+    std::map<std::string, double> m_medians;
+    std::map<std::string, double> m_singles;
+};
+
+void printRatios(const SummaryReporter &reporter, const std::vector<Input> &inputs)
+{
+    std::printf("\n%-24s %12s %12s %12s %10s %10s\n", "picture (median ms)", "used area",
+                "full decode", "Qt reader", "full/used", "Qt/used");
+    for (const Input &input : inputs) {
+        const double used = reporter.time("used_area/" + input.name);
+        const double full = reporter.time("full_decode/" + input.name);
+        const double qt = reporter.time("qt_reader/" + input.name);
+        std::printf("%-24s %12.3f %12.3f %12.3f %10.1f %10.1f\n", input.name.c_str(), used, full,
+                    qt, used > 0 ? full / used : 0.0, used > 0 ? qt / used : 0.0);
+    }
+}
+
+// Runs `self --load-once mode path` and returns the child's peak resident set in KiB.
+long childPeakKiB(const std::string &self, const char *mode, const QString &path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    std::vector<char *> args = {const_cast<char *>(self.c_str()), const_cast<char *>("--load-once"),
+                                const_cast<char *>(mode), const_cast<char *>(file.constData()),
+                                nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, args.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss; // KiB on Linux
+}
+
+long medianPeakKiB(const std::string &self, const char *mode, const QString &path)
+{
+    std::vector<long> peaks;
+    for (int i = 0; i < 3; ++i)
+        peaks.push_back(childPeakKiB(self, mode, path));
+    std::sort(peaks.begin(), peaks.end());
+    return peaks[1];
+}
+
+void measureMemory(const QTemporaryDir &dir, const std::string &self)
+{
+    std::printf("\nPeak resident memory of one load in a fresh process (median of 3):\n");
+    const double floor = double(medianPeakKiB(self, "nothing", QString()));
+    std::printf("%-34s %10.1f MiB\n", "process without a load", floor / 1024.0);
+
+    struct Row
+    {
+        const char *name;
+        int width, height;
+        bool jpeg, progressive;
+        const char *mode;
+    };
+    const Row rows[] = {
+        {"jpeg_1000x1000_420", 1000, 1000, true, false, "used"},
+        {"jpeg_8000x6000_420", 8000, 6000, true, false, "used"},
+        {"jpeg_8000x6000_420", 8000, 6000, true, false, "full"},
+        {"bmp_1000x1000_24", 1000, 1000, false, false, "used"},
+        {"bmp_8000x6000_24", 8000, 6000, false, false, "used"},
+        {"bmp_8000x6000_24", 8000, 6000, false, false, "full"},
+        {"progressive_1000x1000_420", 1000, 1000, true, true, "used"},
+        {"progressive_4000x3000_420", 4000, 3000, true, true, "used"},
+    };
+    for (const Row &row : rows) {
+        const Input input =
+            makeInput(dir, row.name, row.width, row.height, row.jpeg, row.progressive);
+        const double peak = double(medianPeakKiB(self, row.mode, input.path));
+        std::printf("%-27s %-6s %10.1f MiB  (+%.1f MiB over the floor)", row.name, row.mode,
+                    peak / 1024.0, (peak - floor) / 1024.0);
+        if (row.progressive)
+            // The coefficient buffer: 64 two-byte coefficients per 8 x 8 block,
+            // 1.5 blocks' worth of samples per pixel at 4:2:0.
+            std::printf("  coefficient buffer %.1f MiB",
+                        double(row.width) * row.height * 1.5 * 2 / (1024.0 * 1024.0));
+        std::printf("\n");
+        QFile::remove(input.path);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--load-once") == 0) {
+        const QString path = QFile::decodeName(argv[3]);
+        if (std::strcmp(argv[2], "used") == 0)
+            loadPicture(path);
+        else if (std::strcmp(argv[2], "full") == 0)
+            fullDecode({"", path, path.endsWith(QLatin1String(".jpg"))});
+        return 0;
+    }
+
+    bool timings = true;
+    bool memory = true;
+    std::vector<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--memory-only") == 0)
+            timings = false;
+        else if (std::strcmp(argv[i], "--no-memory") == 0)
+            memory = false;
+        else
+            args.push_back(argv[i]);
+    }
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 2;
+
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    char self[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return 1;
+
+    if (timings) {
+        std::printf("Writing the input pictures...\n");
+        std::fflush(stdout);
+        const std::vector<Input> inputs = {
+            makeInput(dir, "jpeg_4000x3000_420", 4000, 3000, true),
+            makeInput(dir, "jpeg_8000x6000_420", 8000, 6000, true),
+            makeInput(dir, "progressive_4000x3000_420", 4000, 3000, true, true),
+            makeInput(dir, "bmp_6000x6000_24", 6000, 6000, false),
+        };
+        registerTimings(inputs);
+        SummaryReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        printRatios(reporter, inputs);
+        for (const Input &input : inputs)
+            QFile::remove(input.path);
+    }
+    if (memory)
+        measureMemory(dir, std::string(self, std::size_t(length)));
+    benchmark::Shutdown();
+    return 0;
+}
