@@ -28,8 +28,11 @@ inline constexpr QSize kWholePicture{INT_MAX, INT_MAX};
 // Throws tavrenel::Error with the user's message.
 Picture loadPicture(const QString &path);
 
-// In-memory decoding (built-in pictures, tests, fuzzing). `area` bounds what
-// is decoded from the top-left. Throw tavrenel::Error like loadPicture.
+// In-memory decoding (built-in pictures, tests, fuzzing). `area` (at least
+// 1 x 1) bounds what is decoded from the top-left; kWholePicture decodes
+// everything, up to 64 Mpixels. Throw tavrenel::Error like loadPicture:
+// "JPEG error #%d" with the library's message number, or "Bitmap image is not
+// valid".
 Picture decodeJpeg(QByteArrayView data, QSize area = kUsedArea);
 // A .bmp file, starting with its "BM" file header.
 Picture decodeBitmap(QByteArrayView data, QSize area = kUsedArea);

@@ -27,7 +27,7 @@ bool compress(const JpegForm &form, const QImage &picture, unsigned char **out,
               unsigned long *outSize)
 {
     // Declared before setjmp: a jump back there must skip no destructor.
-    std::vector<JSAMPLE> row(std::size_t(form.width) * 3);
+    std::vector<JSAMPLE> row(std::size_t(form.width) * 4);
     jpeg_compress_struct cinfo{};
     Errors errors{};
     cinfo.err = jpeg_std_error(&errors.pub);
@@ -40,11 +40,11 @@ bool compress(const JpegForm &form, const QImage &picture, unsigned char **out,
     jpeg_mem_dest(&cinfo, out, outSize);
     cinfo.image_width = JDIMENSION(form.width);
     cinfo.image_height = JDIMENSION(form.height);
-    cinfo.input_components = form.grayscale ? 1 : 3;
-    cinfo.in_color_space = form.grayscale ? JCS_GRAYSCALE : JCS_RGB;
+    cinfo.input_components = form.grayscale ? 1 : form.cmyk ? 4 : 3;
+    cinfo.in_color_space = form.grayscale ? JCS_GRAYSCALE : form.cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, form.quality, TRUE);
-    if (!form.grayscale) {
+    if (!form.grayscale && !form.cmyk) {
         cinfo.comp_info[0].h_samp_factor = form.hSampling;
         cinfo.comp_info[0].v_samp_factor = form.vSampling;
         for (int c = 1; c < 3; ++c) {
@@ -62,6 +62,9 @@ bool compress(const JpegForm &form, const QImage &picture, unsigned char **out,
             const QRgb p = picture.pixel(x, y);
             if (form.grayscale) {
                 row[std::size_t(x)] = JSAMPLE(qGray(p));
+            } else if (form.cmyk) {
+                for (int c = 0; c < 4; ++c)
+                    row[std::size_t(4 * x + c)] = JSAMPLE(qRed(p));
             } else {
                 row[std::size_t(3 * x)] = JSAMPLE(qRed(p));
                 row[std::size_t(3 * x + 1)] = JSAMPLE(qGreen(p));

@@ -15,6 +15,7 @@ struct JpegForm
     int hSampling = 2;
     int vSampling = 2;
     bool grayscale = false;
+    bool cmyk = false; // four components, every sample the red channel
     bool progressive = false;
     int restartRows = 0; // restart marker every this many MCU rows, 0 for none
     int quality = 90;

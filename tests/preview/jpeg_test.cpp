@@ -171,6 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "JPEG error #41"},
         FailureCase{
+            "cmyk_has_no_rgb_conversion",
+            [] { return testpictures::encodeJpeg({.width = 16, .height = 16, .cmyk = true}); },
+            "JPEG error #27"},
+        FailureCase{
             "zero_width",
             [] { return withSize(testpictures::encodeJpeg({.width = 16, .height = 16}), 0, 16); },
             "JPEG error #32"},
