@@ -1,0 +1,230 @@
+// tavrenel-export writing all four patterns from an 8000 x 6000 JPEG, run as a
+// whole process, against `djpeg -dct float` decoding the same file in full
+// (the same decoder settings the editor uses). Each run is a fresh process;
+// its peak memory is read back from the kernel when it ends. After the
+// timings the ratios of the medians and the peaks are printed against the
+// goals: at least 10 times faster, under 40 MB.
+//
+// djpeg writes to /dev/null, so the like-for-like export writes its twelve
+// files into a memory file system (/dev/shm). The export into the temporary
+// folder on disk is timed too: there each file is flushed to the device
+// before it replaces its target, and on slow virtual disks those flushes
+// cost more than all the rest.
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
+
+namespace {
+
+constexpr int kWidth = 8000;
+constexpr int kHeight = 6000;
+constexpr double kSpeedGoal = 10.0;
+constexpr double kMemoryGoalMB = 40.0;
+
+// Photo-like content: smooth gradients under fine grain and texture, so the
+// file compresses about as a camera photo does (some 2 to 3 bits a pixel at
+// quality 90) and costs as much to decode.
+void pixel(int x, int y, JSAMPLE *rgb)
+{
+    std::uint32_t h = std::uint32_t(x) * 2654435761u ^ std::uint32_t(y) * 2246822519u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    const int grain = int(h % 41) - 20;
+    const int texture = int((h >> 8) % 17) - 8 + ((x / 3 + y / 5) % 7) * 3;
+    rgb[0] = JSAMPLE(std::clamp((x / 20 + y / 40) % 256 + grain, 0, 255));
+    rgb[1] = JSAMPLE(std::clamp((y / 16 + x / 90) % 256 + texture, 0, 255));
+    rgb[2] = JSAMPLE(std::clamp(((x + 2 * y) / 30) % 256 + (grain + texture) / 2, 0, 255));
+}
+
+bool writeBigJpeg(const std::string &path)
+{
+    FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, file);
+    cinfo.image_width = kWidth;
+    cinfo.image_height = kHeight;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(std::size_t(kWidth) * 3);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        for (int x = 0; x < kWidth; ++x)
+            pixel(x, int(cinfo.next_scanline), row.data() + 3 * x);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return std::fclose(file) == 0;
+}
+
+struct Outcome
+{
+    bool ok = false;
+    double maxRssMB = 0;
+};
+
+// Runs a program to its end; its peak resident memory from wait4().
+Outcome runProcess(const std::vector<std::string> &command)
+{
+    std::vector<char *> argv;
+    for (const std::string &part : command)
+        argv.push_back(const_cast<char *>(part.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return {};
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return {};
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, double(usage.ru_maxrss) / 1024.0};
+}
+
+std::string g_picture;
+std::string g_outFolder;
+std::string g_memoryFolder;
+std::map<std::string, double> g_peakMB;
+
+void measure(benchmark::State &state, const std::string &name,
+             const std::vector<std::string> &command)
+{
+    double peak = 0;
+    for (auto _ : state) {
+        const Outcome outcome = runProcess(command);
+        if (!outcome.ok) {
+            state.SkipWithError((command[0] + " failed").c_str());
+            return;
+        }
+        peak = std::max(peak, outcome.maxRssMB);
+    }
+    state.counters["max_rss_MB"] = peak;
+    g_peakMB[name] = std::max(g_peakMB[name], peak);
+}
+
+void BM_ExportAllPatternsToMemory(benchmark::State &state)
+{
+    if (g_memoryFolder.empty()) {
+        state.SkipWithError("no memory file system at /dev/shm");
+        return;
+    }
+    measure(state, "BM_ExportAllPatternsToMemory",
+            {TAVRENEL_EXPORT, "--pattern", "all", "--out", g_memoryFolder, g_picture});
+}
+BENCHMARK(BM_ExportAllPatternsToMemory)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_ExportAllPatternsToDisk(benchmark::State &state)
+{
+    measure(state, "BM_ExportAllPatternsToDisk",
+            {TAVRENEL_EXPORT, "--pattern", "all", "--out", g_outFolder, g_picture});
+}
+BENCHMARK(BM_ExportAllPatternsToDisk)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_DjpegFloatFullDecode(benchmark::State &state)
+{
+    if (std::string(TAVRENEL_DJPEG).empty()) {
+        state.SkipWithError("djpeg not found (Debian package libjpeg-turbo-progs)");
+        return;
+    }
+    measure(state, "BM_DjpegFloatFullDecode",
+            {TAVRENEL_DJPEG, "-dct", "float", "-outfile", "/dev/null", g_picture});
+}
+BENCHMARK(BM_DjpegFloatFullDecode)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The console report, plus the two medians (or single runs, without
+// repetitions) kept for the comparison at the end.
+class ComparingReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1))
+                m_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto djpeg = m_ms.find("BM_DjpegFloatFullDecode");
+        if (djpeg == m_ms.end())
+            return;
+        std::printf("\ndjpeg -dct float, full decode: %.1f ms, peak %.1f MB\n", djpeg->second,
+                    g_peakMB["BM_DjpegFloatFullDecode"]);
+        const std::pair<const char *, const char *> exports[] = {
+            {"BM_ExportAllPatternsToMemory", "into memory"},
+            {"BM_ExportAllPatternsToDisk", "onto disk"}};
+        for (const auto &[name, where] : exports) {
+            const auto exported = m_ms.find(name);
+            if (exported == m_ms.end())
+                continue;
+            const double ratio = djpeg->second / exported->second;
+            const double peak = g_peakMB[name];
+            std::printf("Export all four patterns %s: %.1f ms, peak %.1f MB; %.1fx faster "
+                        "(goal %.0fx: %s), memory goal under %.0f MB: %s\n",
+                        where, exported->second, peak, ratio, kSpeedGoal,
+                        ratio >= kSpeedGoal ? "met" : "not met", kMemoryGoalMB,
+                        peak < kMemoryGoalMB ? "met" : "not met");
+        }
+    }
+
+private:
+    std::map<std::string, double> m_ms;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return 1;
+    g_picture = QFile::encodeName(folder.filePath("big.jpg")).toStdString();
+    g_outFolder = QFile::encodeName(folder.path()).toStdString();
+    QTemporaryDir memoryFolder(QStringLiteral("/dev/shm/tavrenel-bench-XXXXXX"));
+    if (memoryFolder.isValid())
+        g_memoryFolder = QFile::encodeName(memoryFolder.path()).toStdString();
+    std::fprintf(stderr, "Writing an %d x %d JPEG...\n", kWidth, kHeight);
+    if (!writeBigJpeg(g_picture))
+        return 1;
+    std::fprintf(stderr, "(%.1f MB)\n", double(QFile(folder.filePath("big.jpg")).size()) / 1e6);
+
+    ComparingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
