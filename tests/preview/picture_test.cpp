@@ -55,8 +55,8 @@ class LoadPictureErrors : public ::testing::TestWithParam<NameCase>
 {
 };
 
-// Every file in the folder exists with valid JPEG contents unless the case
-// says otherwise, so only the name decides.
+// The name decides the decoder; the files that exist hold a valid JPEG
+// unless their name says otherwise.
 TEST_P(LoadPictureErrors, NameDecidesTheMessage)
 {
     const NameCase &c = GetParam();
@@ -66,6 +66,11 @@ TEST_P(LoadPictureErrors, NameDecidesTheMessage)
     for (const char *name : {"photo.png", "photo", "photo.", "archive.jpg.gz", "photo.JPG.txt"})
         writeFile(dir.filePath(QString::fromUtf8(name)), jpeg);
     QDir(dir.path()).mkdir(QStringLiteral("folder.jpg"));
+    writeFile(dir.filePath(QStringLiteral("empty.jpg")), QByteArray());
+    writeFile(dir.filePath(QStringLiteral("empty.bmp")), QByteArray());
+    writeFile(dir.filePath(QStringLiteral("jpeg_named.bmp")), jpeg);
+    writeFile(dir.filePath(QStringLiteral("bitmap_named.jpeg")),
+              testpictures::encodeBitmap({.width = 4, .height = 4}));
 
     const QString path = dir.filePath(QString::fromUtf8(c.fileName));
     EXPECT_EQ(messageOf([&] { loadPicture(path); }),
@@ -87,7 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "Unknown picture file extension (.gif)"},
         NameCase{"missing_jpeg", "missing.jpg", "Cannot open file %1/missing.jpg"},
         NameCase{"missing_bitmap_capitals", "missing.BMP", "Cannot open file %1/missing.BMP"},
-        NameCase{"folder_cannot_be_opened", "folder.jpg", "Cannot open file %1/folder.jpg"}),
+        NameCase{"folder_cannot_be_opened", "folder.jpg", "Cannot open file %1/folder.jpg"},
+        NameCase{"empty_jpeg_file", "empty.jpg", "JPEG error #42"},
+        NameCase{"empty_bitmap_file", "empty.bmp", "Bitmap image is not valid"},
+        NameCase{"extension_not_contents_picks_bitmap", "jpeg_named.bmp",
+                 "Bitmap image is not valid"},
+        NameCase{"extension_not_contents_picks_jpeg", "bitmap_named.jpeg", "JPEG error #53"}),
     [](const auto &p) { return std::string(p.param.desc); });
 
 TEST(LoadPicture, ReadsUsedAreaOfJpegAndBitmapAlike)
