@@ -1,0 +1,131 @@
+// The same picture at the same slider positions, saved by the editor's menu
+// command and written by tavrenel-export, gives the same files.
+#include "app/dialogs.h"
+#include "app/unit1.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSlider>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+using namespace tavrenel;
+
+namespace {
+
+const QString kPicture = QStringLiteral(TAVRENEL_TEST_DATA "/skin.bmp");
+const QString kGoldenFolder = QStringLiteral(TAVRENEL_SOURCE_DIR "/tests/export/data");
+
+class ScriptedDialogs : public app::Dialogs
+{
+public:
+    QString picture;
+    QString folder;
+    std::vector<QString> errors;
+    std::vector<QString> information;
+
+    std::optional<QString> choosePicture(QWidget *, const app::OpenPictureRequest &) override
+    {
+        return picture;
+    }
+    std::optional<QString> chooseFolder(QWidget *, const app::FolderRequest &) override
+    {
+        return folder;
+    }
+    void showError(const QString &text) override { errors.push_back(text); }
+    void showInformation(QWidget *, const QString &, const QString &text) override
+    {
+        information.push_back(text);
+    }
+    void openWithDesktop(const QUrl &) override {}
+    void execModal(QDialog *) override {}
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+struct SameFilesCase
+{
+    const char *desc;
+    int pattern; // 1-4, as the menu and the command line count
+    int title, backgrnd, soft;
+    const char *files;
+    bool golden; // the committed golden set applies
+};
+
+std::ostream &operator<<(std::ostream &os, const SameFilesCase &c)
+{
+    return os << c.desc;
+}
+
+class EditorAndExport : public ::testing::TestWithParam<SameFilesCase>
+{
+};
+
+TEST_P(EditorAndExport, WriteTheSameFiles)
+{
+    const SameFilesCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *folder : {"program/Images", "editor", "cli"})
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(folder)));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRENEL_SOURCE_DIR "/assets/Images/xp_blue.jpg"),
+                            dir.filePath("program/Images/xp_blue.jpg")));
+
+    ScriptedDialogs dialogs;
+    dialogs.picture = kPicture;
+    dialogs.folder = dir.filePath("editor");
+    app::TForm1 form(dialogs, dir.filePath("program") + "/");
+    form.titleL->setValue(c.title);
+    form.backgrndL->setValue(c.backgrnd);
+    form.softL->setValue(c.soft);
+    const std::vector<QAction *> patterns{form.sx0, form.sx1, form.sx2, form.sx3};
+    patterns[std::size_t(c.pattern - 1)]->trigger();
+    form.N15->trigger(); // "Background images"
+    ASSERT_TRUE(form.N7->isEnabled()) << "the Save command is not available";
+    form.N7->trigger(); // "Save (backgrnd, soft, title)"
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_EQ(dialogs.information.size(), 1u);
+
+    QProcess cli;
+    cli.start(QStringLiteral(TAVRENEL_EXPORT),
+              {"--pattern", QString::number(c.pattern), "--title", QString::number(c.title),
+               "--backgrnd", QString::number(c.backgrnd), "--soft", QString::number(c.soft),
+               "--out", dir.filePath("cli"), kPicture});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+
+    EXPECT_EQ(entries(dir.filePath("editor")).join(' '), QString::fromLatin1(c.files));
+    EXPECT_EQ(entries(dir.filePath("cli")).join(' '), QString::fromLatin1(c.files));
+    for (const QString &name : entries(dir.filePath("cli"))) {
+        const QByteArray written = readFile(dir.filePath("cli/" + name));
+        EXPECT_TRUE(readFile(dir.filePath("editor/" + name)) == written) << name.toStdString();
+        if (c.golden) {
+            EXPECT_TRUE(readFile(kGoldenFolder + "/" + name) == written) << name.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, EditorAndExport,
+    ::testing::Values(SameFilesCase{"golden_set", 2, 50, -50, 0,
+                                    "backgrnd1.ani soft1.ani title1.ani", true},
+                      SameFilesCase{"pattern_4_far_positions", 4, -120, 35, 200,
+                                    "backgrnd3.ani soft3.ani title3.ani", false}));
+
+} // namespace
