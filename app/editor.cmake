@@ -4,6 +4,7 @@ add_library(tavrenel_app STATIC
     title.h
     qtdialogs.h qtdialogs.cpp
     picturebox.h picturebox.cpp
+    opendialog.h opendialog.cpp
     unit1.h unit1.cpp)
 target_include_directories(tavrenel_app PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(tavrenel_app

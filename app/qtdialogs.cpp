@@ -1,5 +1,6 @@
 #include "app/qtdialogs.h"
 
+#include "app/opendialog.h"
 #include "app/title.h"
 
 #include <QDesktopServices>
@@ -7,10 +8,12 @@
 
 namespace tavrenel::app {
 
-std::optional<QString> QtDialogs::choosePicture(QWidget *, const OpenPictureRequest &)
+std::optional<QString> QtDialogs::choosePicture(QWidget *owner, const OpenPictureRequest &request)
 {
-    // The open dialog with its preview pane comes with background loading.
-    return std::nullopt;
+    const auto dialog = makeOpenPictureDialog(owner, request);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog->selectedFiles().constFirst();
 }
 
 std::optional<QString> QtDialogs::chooseFolder(QWidget *, const FolderRequest &)

@@ -2,17 +2,23 @@
 
 #include "app/title.h"
 #include "colour/adjust.h"
+#include "preview/bitmap.h"
 #include "preview/builtin.h"
 #include "preview/compose.h"
+#include "preview/picture.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -90,6 +96,24 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, QPoint pla
 
 } // namespace
 
+std::optional<QString> droppedPicture(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return std::nullopt;
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile())
+        return std::nullopt;
+    const QString path = urls.front().toLocalFile();
+    const QFileInfo file(path);
+    const QString extension = file.suffix();
+    const bool picture = extension.compare(u"jpg", Qt::CaseInsensitive) == 0 ||
+                         extension.compare(u"jpeg", Qt::CaseInsensitive) == 0 ||
+                         extension.compare(u"bmp", Qt::CaseInsensitive) == 0;
+    if (!picture || file.isDir())
+        return std::nullopt;
+    return path;
+}
+
 TForm1::TForm1(Dialogs &dialogs, QString programFolder, QWidget *parent)
     : QMainWindow(parent), m_dialogs(dialogs), m_programFolder(std::move(programFolder))
 {
@@ -100,6 +124,8 @@ TForm1::TForm1(Dialogs &dialogs, QString programFolder, QWidget *parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(editorFont());
+    setAcceptDrops(true);
+    od.filter = QString::fromLatin1(kPictureFilter);
     createMenu();
     createControls();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -150,7 +176,7 @@ void TForm1::createMenu()
     sx3 = item(N10, "sx3", "Pattern 4", &TForm1::sx3Click);
     for (QAction *pattern : {sx0, sx1, sx2, sx3})
         pattern->setCheckable(true);
-    N15 = named(N2->addAction(QStringLiteral("Background images")), "N15");
+    N15 = item(N2, "N15", "Background images", &TForm1::Button1Click);
 
     N3 = menu(MainMenu1, "N3", "Help");
     MainMenu1->addMenu(N3);
@@ -161,7 +187,7 @@ void TForm1::createMenu()
     N6 = item(N3, "N6", "About", &TForm1::N6Click);
 
     // Their commands are not part of this window yet: visibly unavailable.
-    for (QAction *later : {N7, N15, N4, Informationru1, N6})
+    for (QAction *later : {N7, N4, Informationru1, N6})
         later->setEnabled(false);
 }
 
@@ -223,7 +249,7 @@ void TForm1::createControls()
     backgr->setGeometry(16, 24, 128, 128);
     Button1 = named(new QPushButton(QStringLiteral("..."), GroupBox3), "Button1");
     Button1->setGeometry(152, 24, 27, 17);
-    Button1->setEnabled(false);
+    connect(Button1, &QPushButton::clicked, this, [this] { run([this] { Button1Click(); }); });
 }
 
 int TForm1::patternIndex() const
@@ -235,6 +261,17 @@ void TForm1::FormCreate()
 {
     ima1->setPicture(preview::LoadJPEGFromRes(QStringLiteral("d100")));
     // The strip set exists already: it is created white with the window.
+    // A missing or unreadable default background is reported, and start-up
+    // goes on with white strips rather than leaving the window half made.
+    std::optional<preview::Picture> background;
+    try {
+        background =
+            preview::loadPicture(m_programFolder + QString::fromLatin1(kDefaultBackground));
+    } catch (const Error &error) {
+        reportError(error.message());
+    }
+    if (background)
+        showBackground(*background);
     sxClick();
     QPalette colours = palette();
     colours.setColor(QPalette::Window, QColor(192, 192, 192));
@@ -303,6 +340,77 @@ void TForm1::backgrndLChange()
 void TForm1::softLChange()
 {
     adjustStrip(preview::Strip::Soft, softL);
+}
+
+void TForm1::Button1Click()
+{
+    // The dialog shows this folder without the trailing separator; from the
+    // second use on it opens on the file chosen last.
+    od.initialFolder = m_programFolder + QStringLiteral("Images");
+    const std::optional<QString> chosen = m_dialogs.choosePicture(this, od);
+    if (!chosen)
+        return;
+    od.initialFile = *chosen;
+    loadBackground(*chosen);
+}
+
+void TForm1::loadBackground(const QString &path)
+{
+    // Loaded in full before anything is touched: a picture that fails to load
+    // leaves the thumbnail, the strips and the preview with the last good one.
+    showBackground(preview::loadPicture(path));
+}
+
+void TForm1::showBackground(const preview::Picture &picture)
+{
+    openi->setPicture(picture.pixels);
+    CopyImag();
+}
+
+void TForm1::CopyImag()
+{
+    // Only the top-left 128 x 128 pixels are used, 1:1; a smaller picture
+    // leaves the rest white.
+    QImage thumbnail = preview::whiteBitmap(QSize(preview::kScreenSize, preview::kScreenSize));
+    if (!openi->picture().isNull())
+        preview::copyRect(thumbnail, 0, 0, preview::asBitmap(openi->picture()), 0, 0,
+                          preview::kScreenSize, preview::kScreenSize);
+    backgr->setPicture(thumbnail);
+    strips.cut(thumbnail);
+    // The sliders keep their positions: the new strips arrive adjusted.
+    titleLChange();
+    backgrndLChange();
+    softLChange();
+    imagRefresh();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (droppedPicture(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TForm1::dropEvent(QDropEvent *event)
+{
+    const std::optional<QString> path = droppedPicture(event->mimeData());
+    if (!path) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Loaded once the drop has finished, so an error box never holds up the
+    // program the picture was dragged from.
+    QMetaObject::invokeMethod(
+        this,
+        [this, file = *path] {
+            run([&] {
+                od.initialFile = file;
+                loadBackground(file);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm1::N9Click()

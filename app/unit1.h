@@ -8,7 +8,10 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <optional>
+
 class QAction;
+class QMimeData;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -18,13 +21,31 @@ class QPushButton;
 class QSlider;
 class QStatusBar;
 
+namespace tavrenel::preview {
+struct Picture;
+}
+
 namespace tavrenel::app {
+
+// The filter of the open-picture dialog, as the program writes it.
+inline constexpr char kPictureFilter[] =
+    "All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File (*.jpg)|*.jpg|"
+    "JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp";
+
+// The default background, below the program's folder.
+inline constexpr char kDefaultBackground[] = "Images/xp_blue.jpg";
+
+// The picture file a drop carries: exactly one local file ending in .jpg,
+// .jpeg or .bmp (in any case). Anything else is no picture to this window.
+std::optional<QString> droppedPicture(const QMimeData *data);
 
 // The main window: the handset with the live preview on its screen, the
 // pattern choice, the three brightness sliders and the background thumbnail.
-// Controls keep their names as members and objectNames. Every handler runs
-// its body through run(), which reports a failure in the error box and lets
-// the program go on.
+// Controls keep their names as members and objectNames. Every way in from
+// the user (menu item, list, slider, button, drop) runs its handler through
+// run(), which reports a failure in the error box and lets the program go on;
+// handlers that call each other let errors pass, so one failure stops the
+// whole command and is reported once.
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
@@ -95,6 +116,8 @@ public:
     void titleLChange();
     void backgrndLChange();
     void softLChange();
+    void Button1Click();
+    void CopyImag();
     void N9Click();
     // Wired to their menu items by the commands that carry them out.
     void N7Click();
@@ -106,8 +129,16 @@ public:
     // in the application's error box. Exceptions never reach Qt's event loop.
     template <typename Body> void run(Body &&body);
 
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
     void createControls();
+    // Loads a picture file into openi and cuts it into the strips. A load that
+    // fails throws before anything has changed.
+    void loadBackground(const QString &path);
+    void showBackground(const preview::Picture &picture);
     void createMenu();
     void selectPattern(int index);
     void adjustStrip(preview::Strip strip, const QSlider *slider);

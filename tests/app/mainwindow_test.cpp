@@ -1,6 +1,7 @@
 #include "app/qtdialogs.h"
 #include "app/unit1.h"
 #include "fakedialogs.h"
+#include "windowfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +35,7 @@ namespace tavrenel::app {
 namespace {
 
 using testing::FakeDialogs;
+using testing::MainWindowTest;
 
 // The heading bar colour of each pattern's overlay at a pixel where the
 // heading bar has no text: blue, green, amber, violet.
@@ -48,30 +50,6 @@ class WithoutBuiltInPictures
 public:
     WithoutBuiltInPictures() { unregisterBuiltInPictures(); }
     ~WithoutBuiltInPictures() { registerBuiltInPictures(); }
-};
-
-class MainWindowTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        form = std::make_unique<TForm1>(dialogs, folder.path() + u'/');
-    }
-
-    void showAndActivate()
-    {
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    QRgb preview(QPoint at) const { return form->Imag->picture().pixel(at); }
-    QRgb preview(int x, int y) const { return preview(QPoint(x, y)); }
-
-    QTemporaryDir folder;
-    FakeDialogs dialogs;
-    std::unique_ptr<TForm1> form;
 };
 
 struct PlaceCase
@@ -315,6 +293,8 @@ TEST_F(MainWindowTest, MissingOverlayIsReportedOnceAndDrawsNothing)
 TEST(MainWindowStartTest, ErrorInFormCreateIsReportedBeforeTheWindowShows)
 {
     QTemporaryDir folder;
+    testing::writePicture(folder.filePath(QStringLiteral("Images/xp_blue.jpg")),
+                          testing::filled({128, 128}, testing::kWhite), "jpg");
     FakeDialogs dialogs;
     bool shownAtError = true;
     TForm1 *created = nullptr;

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/dialogs.h"
+
+#include <QFileDialog>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
+namespace tavrenel::app {
+
+// The program writes its filters as "Name|patterns|Name|patterns" with the
+// patterns separated by ";". Qt wants "Name (pattern pattern)".
+QStringList nameFilters(const QString &filter);
+
+// The picture pane beside the open dialog's file list: the selected picture
+// scaled to fit with its proportions kept, its size above it, and a button
+// that opens it in a larger window. A file it cannot show gives "(None)".
+class PicturePreviewPane : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Room for the picture inside the pane.
+    static constexpr QSize kViewSize{160, 160};
+
+    explicit PicturePreviewPane(QWidget *parent = nullptr);
+
+    // Shows the file, or "(None)" when it is no picture this pane can read.
+    void showFile(const QString &path);
+
+    QLabel *pictureLabel = nullptr;       // " (WxH)" or "Picture:"
+    QLabel *pictureView = nullptr;        // the scaled picture or "(None)"
+    QPushButton *previewButton = nullptr; // "Preview": the larger window
+
+private:
+    void showNone();
+    void openPreviewWindow();
+
+    QString m_path;
+};
+
+// Reads a picture for display only, decoded at a reduced scale where the
+// format allows it so that a huge photo is quick: the whole picture, scaled
+// to fit into bounds with its proportions kept, never enlarged. A null image
+// when the file is no readable picture; fullSize receives its real size.
+QImage readPictureToFit(const QString &path, QSize bounds, QSize *fullSize = nullptr);
+
+// The open-picture dialog, set up from a request but not yet shown: Qt's own
+// (not the platform's) file dialog with the preview pane added at its right.
+std::unique_ptr<QFileDialog> makeOpenPictureDialog(QWidget *owner,
+                                                   const OpenPictureRequest &request);
+
+// The pane inside a dialog made by makeOpenPictureDialog.
+PicturePreviewPane *previewPaneOf(const QFileDialog &dialog);
+
+} // namespace tavrenel::app
