@@ -2,6 +2,7 @@
 add_library(tavrenel_app STATIC
     dialogs.h
     title.h
+    fonts.h fonts.cpp
     qtdialogs.h qtdialogs.cpp
     picturebox.h picturebox.cpp
     opendialog.h opendialog.cpp

@@ -1,5 +1,6 @@
 #include "app/qtdialogs.h"
 
+#include "app/folderdialog.h"
 #include "app/opendialog.h"
 #include "app/title.h"
 
@@ -16,11 +17,9 @@ std::optional<QString> QtDialogs::choosePicture(QWidget *owner, const OpenPictur
     return dialog->selectedFiles().constFirst();
 }
 
-std::optional<QString> QtDialogs::chooseFolder(QWidget *, const FolderRequest &)
+std::optional<QString> QtDialogs::chooseFolder(QWidget *owner, const FolderRequest &request)
 {
-    // The folder dialog comes with the save command; until then every
-    // request reads as a cancel.
-    return std::nullopt;
+    return runFolderDialog(owner, request);
 }
 
 void QtDialogs::showError(const QString &text)
@@ -30,7 +29,8 @@ void QtDialogs::showError(const QString &text)
 
 void QtDialogs::showInformation(QWidget *owner, const QString &caption, const QString &text)
 {
-    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, owner);
+    QMessageBox box(QMessageBox::Information, caption, lineBreaksForDisplay(text), QMessageBox::Ok,
+                    owner);
     box.exec();
 }
 

@@ -1,6 +1,9 @@
 #include "app/unit1.h"
 
+#include "app/fonts.h"
+#include "app/savecommand.h"
 #include "app/title.h"
+#include "app/unit3.h"
 #include "colour/adjust.h"
 #include "preview/bitmap.h"
 #include "preview/builtin.h"
@@ -12,7 +15,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -31,27 +33,6 @@
 namespace tavrenel::app {
 
 namespace {
-
-// The closest the machine has to the 8-point "MS Sans Serif" of the layout:
-// the first of these families that is installed, else the default sans-serif.
-QFont editorFont()
-{
-    static const std::array<const char *, 8> preferred{
-        "MS Sans Serif",   "Microsoft Sans Serif", "Tahoma",    "Arial",
-        "Liberation Sans", "Nimbus Sans",          "Helvetica", "DejaVu Sans",
-    };
-    const QStringList installed = QFontDatabase::families();
-    QFont font;
-    font.setStyleHint(QFont::SansSerif);
-    for (const char *family : preferred) {
-        if (installed.contains(QString::fromLatin1(family), Qt::CaseInsensitive)) {
-            font.setFamily(QString::fromLatin1(family));
-            break;
-        }
-    }
-    font.setPointSize(8);
-    return font;
-}
 
 template <typename Widget> Widget *named(Widget *widget, const char *name)
 {
@@ -123,7 +104,7 @@ TForm1::TForm1(Dialogs &dialogs, QString programFolder, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(editorFont());
+    setFont(windowFont());
     setAcceptDrops(true);
     od.filter = QString::fromLatin1(kPictureFilter);
     createMenu();
@@ -187,8 +168,6 @@ void TForm1::createMenu()
     N6 = item(N3, "N6", "About", &TForm1::N6Click);
 
     // Their commands are not part of this window yet: visibly unavailable.
-    for (QAction *later : {N7, N4, Informationru1, N6})
-        later->setEnabled(false);
 }
 
 void TForm1::createControls()
@@ -418,13 +397,26 @@ void TForm1::N9Click()
     close();
 }
 
-void TForm1::N7Click() {}
+void TForm1::N7Click()
+{
+    saveStrips(this, m_dialogs, sd, strips, patternIndex());
+}
 
-void TForm1::N4Click() {}
+void TForm1::N4Click()
+{
+    openHelpFile(m_dialogs, m_programFolder, QStringLiteral("Help.txt"));
+}
 
-void TForm1::Informationru1Click() {}
+void TForm1::Informationru1Click()
+{
+    openHelpFile(m_dialogs, m_programFolder, QStringLiteral("Help_ru.txt"));
+}
 
-void TForm1::N6Click() {}
+void TForm1::N6Click()
+{
+    if (m_form3)
+        m_dialogs.execModal(m_form3);
+}
 
 void TForm1::reportError(const QString &message)
 {

@@ -46,6 +46,8 @@ std::optional<QString> droppedPicture(const QMimeData *data);
 // run(), which reports a failure in the error box and lets the program go on;
 // handlers that call each other let errors pass, so one failure stops the
 // whole command and is reported once.
+class TForm3;
+
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
@@ -119,11 +121,13 @@ public:
     void Button1Click();
     void CopyImag();
     void N9Click();
-    // Wired to their menu items by the commands that carry them out.
     void N7Click();
     void N4Click();
     void Informationru1Click();
     void N6Click();
+
+    // The About dialog, created by the entry point right after this window.
+    void setAboutDialog(TForm3 *form) { m_form3 = form; }
 
     // Runs one handler's body: an error it throws ends the body and is shown
     // in the application's error box. Exceptions never reach Qt's event loop.
@@ -146,6 +150,7 @@ private:
 
     Dialogs &m_dialogs;
     QString m_programFolder;
+    TForm3 *m_form3 = nullptr;
 };
 
 template <typename Body> void TForm1::run(Body &&body)

@@ -1,11 +1,11 @@
 #include "app/unit3.h"
 
 #include "app/dialogs.h"
+#include "app/fonts.h"
 #include "app/linklabel.h"
 
 #include <QDir>
 #include <QFont>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -26,16 +26,6 @@ const QString kTesterNick = QStringLiteral("Miren");
 const QString kTesterIcq = QStringLiteral("ICQ: #012345678");
 const QString kTranslatorNick = QStringLiteral("Ilva");
 const QString kTranslatorIcq = QStringLiteral("ICQ: #087654321");
-
-// The first of `families` that is installed. A family list on the font itself
-// would do for labels, but text documents (the memo) keep only its first name.
-QString installedFamily(const QStringList &families)
-{
-    for (const QString &family : families)
-        if (QFontDatabase::hasFamily(family))
-            return family;
-    return families.first();
-}
 
 // The layout's widths are those of the fonts it was drawn with; a wider font
 // that stands in for them is condensed to those widths, so that texts sharing
@@ -59,11 +49,7 @@ QFont condensedTo(QFont font, const QString &sample, int plannedWidth)
 // An 8-point "MS Sans Serif", or the first stand-in installed.
 QFont dialogFont()
 {
-    QFont font(installedFamily({QStringLiteral("MS Sans Serif"),
-                                QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                                QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")}));
-    font.setPixelSize(11);
-    return condensedTo(font, QStringLiteral("The main tester of the program:"), 147);
+    return condensedTo(windowFont(), QStringLiteral("The main tester of the program:"), 147);
 }
 
 QFont titleFont()

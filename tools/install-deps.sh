@@ -3,7 +3,7 @@
 # Usage: tools/install-deps.sh [build|test|bench|fuzz]...
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core)
+packages=(cmake make g++ pkg-config qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core fonts-liberation2)
 for what in "$@"; do
     case "$what" in
     build) ;;

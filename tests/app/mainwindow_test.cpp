@@ -1,11 +1,13 @@
 #include "app/qtdialogs.h"
 #include "app/unit1.h"
+#include "app/unit3.h"
 #include "fakedialogs.h"
 #include "windowfixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -108,7 +110,8 @@ TEST_F(MainWindowTest, CaptionsAndListAreTheProgramsOwn)
     EXPECT_EQ(form->sx->itemText(0), QStringLiteral("Pattern 1"));
     EXPECT_EQ(form->sx->itemText(3), QStringLiteral("Pattern 4"));
     EXPECT_FALSE(form->sx->isEditable());
-    EXPECT_EQ(form->font().pointSize(), 8);
+    // Height -11: 8 point at 96 dpi.
+    EXPECT_EQ(form->font().pixelSize(), 11);
 }
 
 struct MenuCase
@@ -219,12 +222,42 @@ INSTANTIATE_TEST_SUITE_P(Exit, CloseTest,
                          ::testing::Values(CloseCase{"AltF4", true}, CloseCase{"ExitItem", false}),
                          [](const auto &p) { return std::string(p.param.desc); });
 
-TEST_F(MainWindowTest, LaterCommandsAreVisiblyUnavailable)
+TEST_F(MainWindowTest, HelpItemsAskTheDesktopForTheHelpFilesBesideTheProgram)
 {
-    for (QAction *later : {form->N7, form->N4, form->Informationru1, form->N6}) {
-        EXPECT_FALSE(later->isEnabled()) << later->objectName().toStdString();
-        EXPECT_TRUE(later->isVisible()) << later->objectName().toStdString();
-    }
+    form->N4->trigger();
+    form->Informationru1->trigger();
+    ASSERT_EQ(dialogs.openedUrls.size(), 2u);
+    EXPECT_EQ(dialogs.openedUrls[0], QUrl::fromLocalFile(path("Help.txt")));
+    EXPECT_EQ(dialogs.openedUrls[1], QUrl::fromLocalFile(path("Help_ru.txt")));
+    // Neither file exists in the program folder here: no message of ours.
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_TRUE(dialogs.informations.empty());
+}
+
+TEST_F(MainWindowTest, AboutShowsTheSameAboutDialogEachTime)
+{
+    TForm3 about(dialogs, form.get());
+    form->setAboutDialog(&about);
+    form->N6->trigger();
+    form->N6->trigger();
+    EXPECT_EQ(dialogs.modalDialogs, (std::vector<QString>{QStringLiteral("Form3"), QStringLiteral("Form3")}));
+}
+
+TEST_F(MainWindowTest, SaveWritesTheSelectedPatternsFilesIntoTheChosenFolder)
+{
+    QTemporaryDir target;
+    ASSERT_TRUE(target.isValid());
+    form->sx2->trigger();
+    dialogs.folderAnswers.push_back(target.path());
+    form->N7->trigger();
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+    EXPECT_EQ(QFileInfo(target.filePath("title2.ani")).size(), 5120);
+    EXPECT_EQ(QFileInfo(target.filePath("backgrnd2.ani")).size(), 23040);
+    EXPECT_EQ(QFileInfo(target.filePath("soft2.ani")).size(), 4608);
+    ASSERT_EQ(dialogs.informations.size(), 1u);
+    EXPECT_EQ(dialogs.informations[0].caption, QStringLiteral("Tavrenel Edit v1.1"));
+    // Ctrl+S reaches the same command.
+    EXPECT_EQ(form->N7->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
 }
 
 enum class Chooser { Menu, List };
