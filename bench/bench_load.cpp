@@ -3,8 +3,8 @@
 // Inputs are generated at run time into a temporary folder.
 //
 // After the timings, peak memory is measured by running one load in a fresh
-// child process (this program with --load-once) and reading its maximum
-// resident set size. --memory-only skips the timings, --no-memory the rest.
+// child process (this program with --load-once), which reports its own peak
+// resident set (VmHWM). --memory-only skips the timings, --no-memory the rest.
 #include "preview/bmp.h"
 #include "preview/jpeg.h"
 #include "preview/picture.h"
@@ -26,7 +26,6 @@
 
 #include <jpeglib.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -219,28 +218,52 @@ void printRatios(const SummaryReporter &reporter, const std::vector<Input> &inpu
     }
 }
 
-// Runs `self --load-once mode path` and returns the child's peak resident set in KiB.
-long childPeakKiB(const std::string &self, const char *mode, const QString &path)
+// The peak resident set of this process since it started, in KiB. It is
+// read from /proc rather than from the parent's wait4(): a child spawned by
+// vfork and exec inherits its parent's high-water mark there.
+long ownPeakKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    // /proc files report no size, so read to the end rather than test atEnd().
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Runs `self --load-once mode path report` and returns the peak resident set
+// in KiB that the child writes into the report file.
+long childPeakKiB(const std::string &self, const char *mode, const QString &path,
+                  const QString &report)
 {
     const QByteArray file = QFile::encodeName(path);
-    std::vector<char *> args = {const_cast<char *>(self.c_str()), const_cast<char *>("--load-once"),
-                                const_cast<char *>(mode), const_cast<char *>(file.constData()),
+    const QByteArray reportFile = QFile::encodeName(report);
+    std::vector<char *> args = {const_cast<char *>(self.c_str()),
+                                const_cast<char *>("--load-once"),
+                                const_cast<char *>(mode),
+                                const_cast<char *>(file.constData()),
+                                const_cast<char *>(reportFile.constData()),
                                 nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, args.data(), environ) != 0)
         return -1;
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
-    return usage.ru_maxrss; // KiB on Linux
+    QFile result(report);
+    if (!result.open(QIODevice::ReadOnly))
+        return -1;
+    return result.readAll().trimmed().toLong();
 }
 
-long medianPeakKiB(const std::string &self, const char *mode, const QString &path)
+long medianPeakKiB(const QTemporaryDir &dir, const std::string &self, const char *mode,
+                   const QString &path)
 {
     std::vector<long> peaks;
     for (int i = 0; i < 3; ++i)
-        peaks.push_back(childPeakKiB(self, mode, path));
+        peaks.push_back(childPeakKiB(self, mode, path, dir.filePath(QStringLiteral("peak.txt"))));
     std::sort(peaks.begin(), peaks.end());
     return peaks[1];
 }
@@ -248,7 +271,7 @@ long medianPeakKiB(const std::string &self, const char *mode, const QString &pat
 void measureMemory(const QTemporaryDir &dir, const std::string &self)
 {
     std::printf("\nPeak resident memory of one load in a fresh process (median of 3):\n");
-    const double floor = double(medianPeakKiB(self, "nothing", QString()));
+    const double floor = double(medianPeakKiB(dir, self, "nothing", QString()));
     std::printf("%-34s %10.1f MiB\n", "process without a load", floor / 1024.0);
 
     struct Row
@@ -271,7 +294,7 @@ void measureMemory(const QTemporaryDir &dir, const std::string &self)
     for (const Row &row : rows) {
         const Input input =
             makeInput(dir, row.name, row.width, row.height, row.jpeg, row.progressive);
-        const double peak = double(medianPeakKiB(self, row.mode, input.path));
+        const double peak = double(medianPeakKiB(dir, self, row.mode, input.path));
         std::printf("%-27s %-6s %10.1f MiB  (+%.1f MiB over the floor)", row.name, row.mode,
                     peak / 1024.0, (peak - floor) / 1024.0);
         if (row.progressive)
@@ -288,13 +311,17 @@ void measureMemory(const QTemporaryDir &dir, const std::string &self)
 
 int main(int argc, char **argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--load-once") == 0) {
+    if (argc == 5 && std::strcmp(argv[1], "--load-once") == 0) {
         const QString path = QFile::decodeName(argv[3]);
         if (std::strcmp(argv[2], "used") == 0)
             loadPicture(path);
         else if (std::strcmp(argv[2], "full") == 0)
             fullDecode({"", path, path.endsWith(QLatin1String(".jpg"))});
-        return 0;
+        QFile report(QFile::decodeName(argv[4]));
+        return report.open(QIODevice::WriteOnly) &&
+                       report.write(QByteArray::number(qlonglong(ownPeakKiB()))) > 0
+                   ? 0
+                   : 1;
     }
 
     bool timings = true;
