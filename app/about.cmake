@@ -36,8 +36,6 @@ foreach(size IN LISTS TAVRENEL_ICON_SIZES)
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
         RENAME tavrenel-edit.png)
 endforeach()
-set(TAVRENEL_EDIT_PATH ${CMAKE_INSTALL_FULL_LIBDIR}/tavrenel-edit/tavrenel-edit)
-configure_file(${TAVRENEL_ICON_DIR}/tavrenel-edit.desktop.in
-    ${CMAKE_CURRENT_BINARY_DIR}/tavrenel-edit.desktop @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tavrenel-edit.desktop
+# The entry starts the launcher on the PATH, so it holds under any prefix.
+install(FILES ${TAVRENEL_ICON_DIR}/tavrenel-edit.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -24,13 +24,13 @@
 #include <vector>
 
 #include <jpeglib.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
-extern char **environ;
+#include "process.h"
 
 namespace {
+
+using tavrenel::bench::Outcome;
+using tavrenel::bench::runProcess;
 
 constexpr int kWidth = 8000;
 constexpr int kHeight = 6000;
@@ -80,29 +80,6 @@ bool writeBigJpeg(const std::string &path)
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     return std::fclose(file) == 0;
-}
-
-struct Outcome
-{
-    bool ok = false;
-    double maxRssMB = 0;
-};
-
-// Runs a program to its end; its peak resident memory from wait4().
-Outcome runProcess(const std::vector<std::string> &command)
-{
-    std::vector<char *> argv;
-    for (const std::string &part : command)
-        argv.push_back(const_cast<char *>(part.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return {};
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return {};
-    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, double(usage.ru_maxrss) / 1024.0};
 }
 
 std::string g_picture;

@@ -4,6 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-deps.sh build
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRENEL_BUILD_TESTS=OFF -DTAVRENEL_BUILD_BENCHMARKS=OFF
-cmake --build build -j"$(nproc)" --target tavrenel-edit
-exec build/app/tavrenel-edit "$@"
+cmake -S . -B build-app -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRENEL_BUILD_TESTS=OFF -DTAVRENEL_BUILD_BENCHMARKS=OFF
+cmake --build build-app -j"$(nproc)" --target tavrenel-edit
+exec build-app/app/tavrenel-edit "$@"

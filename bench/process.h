@@ -1,0 +1,39 @@
+#pragma once
+
+// Runs a program as a child process and reads its peak memory back from the
+// kernel (POSIX; benchmarks only).
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
+
+namespace tavrenel::bench {
+
+struct Outcome
+{
+    bool ok = false;
+    double maxRssMB = 0;
+};
+
+// Runs a program to its end; its peak resident memory from wait4().
+inline Outcome runProcess(const std::vector<std::string> &command)
+{
+    std::vector<char *> argv;
+    for (const std::string &part : command)
+        argv.push_back(const_cast<char *>(part.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return {};
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return {};
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, double(usage.ru_maxrss) / 1024.0};
+}
+
+} // namespace tavrenel::bench
