@@ -10,6 +10,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace tavrenel::app {
 
 QString lineBreaksForDisplay(const QString &title)
@@ -61,6 +63,19 @@ FolderDialog::FolderDialog(QWidget *owner, const FolderRequest &request)
     const QString initial =
         QFileInfo(request.initialFolder).isDir() ? request.initialFolder : QDir::homePath();
     selectFolder(initial);
+    // The model reads folders in the background, so the preselected folder's
+    // row only gets its place once its parent has been read: scroll to it
+    // then, once, and leave the view alone after that.
+    const QString parent = QFileInfo(QDir::cleanPath(QDir::fromNativeSeparators(initial))).path();
+    auto scrolled = std::make_shared<QMetaObject::Connection>();
+    *scrolled = connect(m_model, &QFileSystemModel::directoryLoaded, this,
+                        [this, parent, scrolled](const QString &loaded) {
+                            if (QDir::cleanPath(loaded) != parent)
+                                return;
+                            m_tree->scrollTo(m_tree->currentIndex(),
+                                             QAbstractItemView::PositionAtCenter);
+                            disconnect(*scrolled);
+                        });
     updateOkButton();
     resize(380, 440);
 }
