@@ -1,6 +1,6 @@
-#include "app/fakedialogs.h"
 #include "app/linklabel.h"
 #include "app/unit3.h"
+#include "support/fakedialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/qtdialogs.h"
 #include "app/unit1.h"
 #include "app/unit3.h"
-#include "fakedialogs.h"
+#include "support/fakedialogs.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -240,7 +240,8 @@ TEST_F(MainWindowTest, AboutShowsTheSameAboutDialogEachTime)
     form->setAboutDialog(&about);
     form->N6->trigger();
     form->N6->trigger();
-    EXPECT_EQ(dialogs.modalDialogs, (std::vector<QString>{QStringLiteral("Form3"), QStringLiteral("Form3")}));
+    EXPECT_EQ(dialogs.modalDialogs,
+              (std::vector<QString>{QStringLiteral("Form3"), QStringLiteral("Form3")}));
 }
 
 TEST_F(MainWindowTest, SaveWritesTheSelectedPatternsFilesIntoTheChosenFolder)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/unit1.h"
-#include "fakedialogs.h"
+#include "support/fakedialogs.h"
 
 #include <QApplication>
 #include <QDir>

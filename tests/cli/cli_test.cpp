@@ -1,6 +1,7 @@
 // tavrenel-export run as a separate process, the way scripts use it.
 #include "export/rgb565.h"
 #include "preview/builtin.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,9 @@
 #include <ostream>
 
 namespace {
+
+using tavrenel::testing::entries;
+using tavrenel::testing::readFile;
 
 const QString kProgram = QStringLiteral(TAVRENEL_EXPORT);
 const QString kPicture = QStringLiteral(TAVRENEL_TEST_DATA "/skin.bmp");
@@ -42,18 +46,6 @@ ProcessResult run(const QStringList &arguments, const QString &workingFolder)
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
 }
 
 QString goldenFor(const QString &name)

@@ -1,7 +1,8 @@
 // The same picture at the same slider positions, saved by the editor's menu
 // command and written by tavrenel-export, gives the same files.
-#include "app/dialogs.h"
 #include "app/unit1.h"
+#include "support/fakedialogs.h"
+#include "support/files.h"
 
 #include <QAction>
 #include <QDir>
@@ -19,45 +20,11 @@ using namespace tavrenel;
 
 namespace {
 
+using tavrenel::testing::entries;
+using tavrenel::testing::readFile;
+
 const QString kPicture = QStringLiteral(TAVRENEL_TEST_DATA "/skin.bmp");
 const QString kGoldenFolder = QStringLiteral(TAVRENEL_SOURCE_DIR "/tests/export/data");
-
-class ScriptedDialogs : public app::Dialogs
-{
-public:
-    QString picture;
-    QString folder;
-    std::vector<QString> errors;
-    std::vector<QString> information;
-
-    std::optional<QString> choosePicture(QWidget *, const app::OpenPictureRequest &) override
-    {
-        return picture;
-    }
-    std::optional<QString> chooseFolder(QWidget *, const app::FolderRequest &) override
-    {
-        return folder;
-    }
-    void showError(const QString &text) override { errors.push_back(text); }
-    void showInformation(QWidget *, const QString &, const QString &text) override
-    {
-        information.push_back(text);
-    }
-    void openWithDesktop(const QUrl &) override {}
-    void execModal(QDialog *) override {}
-};
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
 
 struct SameFilesCase
 {
@@ -87,9 +54,9 @@ TEST_P(EditorAndExport, WriteTheSameFiles)
     ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRENEL_SOURCE_DIR "/assets/Images/xp_blue.jpg"),
                             dir.filePath("program/Images/xp_blue.jpg")));
 
-    ScriptedDialogs dialogs;
-    dialogs.picture = kPicture;
-    dialogs.folder = dir.filePath("editor");
+    app::testing::FakeDialogs dialogs;
+    dialogs.pictureAnswers.push_back(kPicture);              // "Background images" asks once
+    dialogs.folderAnswers.push_back(dir.filePath("editor")); // and Save asks once
     app::TForm1 form(dialogs, dir.filePath("program") + "/");
     form.titleL->setValue(c.title);
     form.backgrndL->setValue(c.backgrnd);
@@ -100,7 +67,7 @@ TEST_P(EditorAndExport, WriteTheSameFiles)
     ASSERT_TRUE(form.N7->isEnabled()) << "the Save command is not available";
     form.N7->trigger(); // "Save (backgrnd, soft, title)"
     EXPECT_TRUE(dialogs.errors.empty());
-    EXPECT_EQ(dialogs.information.size(), 1u);
+    EXPECT_EQ(dialogs.informations.size(), 1u);
 
     QProcess cli;
     cli.start(QStringLiteral(TAVRENEL_EXPORT),

@@ -1,7 +1,8 @@
-#include "app/dialogs.h"
 #include "app/savecommand.h"
 #include "export/save.h"
 #include "preview/error.h"
+#include "support/fakedialogs.h"
+#include "support/files.h"
 
 #include "golden_picture.h"
 
@@ -18,46 +19,12 @@
 
 using namespace tavrenel;
 using app::FolderRequest;
+using app::testing::FakeDialogs;
 
 namespace {
 
-class FakeDialogs : public app::Dialogs
-{
-public:
-    std::optional<QString> folderAnswer;
-
-    struct FolderCall
-    {
-        QWidget *owner;
-        FolderRequest request;
-    };
-    struct InformationCall
-    {
-        QWidget *owner;
-        QString caption, text;
-    };
-    std::vector<FolderCall> folderCalls;
-    std::vector<InformationCall> informationCalls;
-    std::vector<QString> errors;
-
-    std::optional<QString> choosePicture(QWidget *, const app::OpenPictureRequest &) override
-    {
-        ADD_FAILURE() << "the save asked for a picture";
-        return std::nullopt;
-    }
-    std::optional<QString> chooseFolder(QWidget *owner, const FolderRequest &request) override
-    {
-        folderCalls.push_back({owner, request});
-        return folderAnswer;
-    }
-    void showError(const QString &text) override { errors.push_back(text); }
-    void showInformation(QWidget *owner, const QString &caption, const QString &text) override
-    {
-        informationCalls.push_back({owner, caption, text});
-    }
-    void openWithDesktop(const QUrl &) override { ADD_FAILURE() << "the save opened a file"; }
-    void execModal(QDialog *) override { ADD_FAILURE() << "the save opened a dialog"; }
-};
+using tavrenel::testing::entries;
+using tavrenel::testing::readFile;
 
 int everythingFits(const QString &)
 {
@@ -70,18 +37,6 @@ int tenPerCharacter(const QString &text)
     return int(text.size()) * 10;
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
 class SaveCommand : public ::testing::Test
 {
 protected:
@@ -89,6 +44,15 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(QDir(dir.path()).mkdir("skins"));
+    }
+
+    // The save only asks for a folder and reports; it never asks for a
+    // picture, opens a file or shows another dialog.
+    void TearDown() override
+    {
+        EXPECT_TRUE(dialogs.pictureRequests.empty()) << "the save asked for a picture";
+        EXPECT_TRUE(dialogs.openedUrls.empty()) << "the save opened a file";
+        EXPECT_TRUE(dialogs.modalDialogs.empty()) << "the save opened a dialog";
     }
 
     QString skins() const { return dir.filePath("skins"); }
@@ -121,18 +85,18 @@ class SaveCommandPattern : public SaveCommand, public ::testing::WithParamInterf
 TEST_P(SaveCommandPattern, AsksWritesAndReports)
 {
     const PatternCase &c = GetParam();
-    dialogs.folderAnswer = skins();
+    dialogs.folderAnswers.push_back(skins());
 
     app::saveStrips(&window, dialogs, sd, strips, c.pattern, everythingFits);
 
-    ASSERT_EQ(dialogs.folderCalls.size(), 1u);
-    EXPECT_EQ(dialogs.folderCalls[0].owner, &window);
-    EXPECT_EQ(dialogs.folderCalls[0].request.title, QString::fromLatin1(c.title));
+    ASSERT_EQ(dialogs.folderRequests.size(), 1u);
+    EXPECT_EQ(dialogs.folderOwners[0], &window);
+    EXPECT_EQ(dialogs.folderRequests[0].title, QString::fromLatin1(c.title));
     EXPECT_EQ(entries(skins()).join(' '), QString::fromLatin1(c.files));
-    ASSERT_EQ(dialogs.informationCalls.size(), 1u);
-    EXPECT_EQ(dialogs.informationCalls[0].owner, nullptr); // centred on the screen
-    EXPECT_EQ(dialogs.informationCalls[0].caption, QStringLiteral("Tavrenel Edit v1.1"));
-    EXPECT_EQ(dialogs.informationCalls[0].text,
+    ASSERT_EQ(dialogs.informations.size(), 1u);
+    EXPECT_EQ(dialogs.informations[0].owner, nullptr); // centred on the screen
+    EXPECT_EQ(dialogs.informations[0].caption, QStringLiteral("Tavrenel Edit v1.1"));
+    EXPECT_EQ(dialogs.informations[0].text,
               QString::fromLatin1(c.message).replace("{folder}", skins()));
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_EQ(sd.initialFolder, skins());
@@ -162,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SaveCommand, Pattern2WritesTheGoldenSet)
 {
-    dialogs.folderAnswer = skins();
+    dialogs.folderAnswers.push_back(skins());
     app::saveStrips(&window, dialogs, sd, strips, golden::kPattern, everythingFits);
 
     for (const char *name : {"title1.ani", "backgrnd1.ani", "soft1.ani"})
@@ -175,12 +139,12 @@ TEST_F(SaveCommand, LongFolderShortenedInTheReport)
 {
     const QString deep = dir.filePath("first-level-folder-name/parent-folder/skins");
     ASSERT_TRUE(QDir().mkpath(deep));
-    dialogs.folderAnswer = deep;
+    dialogs.folderAnswers.push_back(deep);
 
     app::saveStrips(&window, dialogs, sd, strips, golden::kPattern, tenPerCharacter);
 
-    ASSERT_EQ(dialogs.informationCalls.size(), 1u);
-    EXPECT_EQ(dialogs.informationCalls[0].text,
+    ASSERT_EQ(dialogs.informations.size(), 1u);
+    EXPECT_EQ(dialogs.informations[0].text,
               QStringLiteral("Files backgrnd1.ani, title1.ani and soft1.ani were saved in a "
                              "folder:\n\r/.../parent-folder/skins/"));
 }
@@ -208,13 +172,13 @@ TEST_P(SaveCommandFont, MeasuresInTheWindowFont)
     QFont font = window.font();
     font.setPixelSize(c.pixelSize);
     window.setFont(font);
-    dialogs.folderAnswer = skins();
+    dialogs.folderAnswers.push_back(skins());
 
     app::saveStrips(&window, dialogs, sd, strips, golden::kPattern);
 
-    ASSERT_EQ(dialogs.informationCalls.size(), 1u);
+    ASSERT_EQ(dialogs.informations.size(), 1u);
     const QString expectedFolder = c.wholeFolder ? skins() + "/" : QStringLiteral("skins/");
-    EXPECT_EQ(dialogs.informationCalls[0].text,
+    EXPECT_EQ(dialogs.informations[0].text,
               "Files backgrnd1.ani, title1.ani and soft1.ani were saved in a folder:\n\r" +
                   expectedFolder);
 }
@@ -241,14 +205,14 @@ class SaveCommandCancel : public SaveCommand, public ::testing::WithParamInterfa
 TEST_P(SaveCommandCancel, WritesAndShowsNothing)
 {
     sd.initialFolder = skins();
-    dialogs.folderAnswer = GetParam().answer;
+    dialogs.folderAnswers.push_back(GetParam().answer);
 
     app::saveStrips(&window, dialogs, sd, strips, golden::kPattern, everythingFits);
 
-    EXPECT_EQ(dialogs.folderCalls.size(), 1u);
+    EXPECT_EQ(dialogs.folderRequests.size(), 1u);
     EXPECT_TRUE(entries(skins()).isEmpty());
     EXPECT_TRUE(entries(dir.path()) == QStringList{"skins"});
-    EXPECT_TRUE(dialogs.informationCalls.empty());
+    EXPECT_TRUE(dialogs.informations.empty());
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_EQ(sd.initialFolder, skins());
 }
@@ -259,25 +223,25 @@ INSTANTIATE_TEST_SUITE_P(Answers, SaveCommandCancel,
 
 TEST_F(SaveCommand, LastFolderPreselectedNextTime)
 {
-    dialogs.folderAnswer = skins();
+    dialogs.folderAnswers.push_back(skins());
     app::saveStrips(&window, dialogs, sd, strips, 0, everythingFits);
     const QString other = dir.filePath("other");
     ASSERT_TRUE(QDir().mkpath(other));
-    dialogs.folderAnswer = other;
+    dialogs.folderAnswers.push_back(other);
     app::saveStrips(&window, dialogs, sd, strips, 2, everythingFits);
-    dialogs.folderAnswer = std::nullopt;
+    dialogs.folderAnswers.push_back(std::nullopt);
     app::saveStrips(&window, dialogs, sd, strips, 2, everythingFits);
 
-    ASSERT_EQ(dialogs.folderCalls.size(), 3u);
-    EXPECT_EQ(dialogs.folderCalls[0].request.initialFolder, QString());
-    EXPECT_EQ(dialogs.folderCalls[1].request.initialFolder, skins());
-    EXPECT_EQ(dialogs.folderCalls[2].request.initialFolder, other);
+    ASSERT_EQ(dialogs.folderRequests.size(), 3u);
+    EXPECT_EQ(dialogs.folderRequests[0].initialFolder, QString());
+    EXPECT_EQ(dialogs.folderRequests[1].initialFolder, skins());
+    EXPECT_EQ(dialogs.folderRequests[2].initialFolder, other);
 }
 
 TEST_F(SaveCommand, FailureThrownWithoutReport)
 {
     ASSERT_TRUE(QDir(skins()).mkdir("backgrnd1.ani"));
-    dialogs.folderAnswer = skins();
+    dialogs.folderAnswers.push_back(skins());
 
     try {
         app::saveStrips(&window, dialogs, sd, strips, golden::kPattern, everythingFits);
@@ -285,7 +249,7 @@ TEST_F(SaveCommand, FailureThrownWithoutReport)
     } catch (const Error &e) {
         EXPECT_EQ(e.message(), "Cannot create file " + skins() + "/backgrnd1.ani");
     }
-    EXPECT_TRUE(dialogs.informationCalls.empty());
+    EXPECT_TRUE(dialogs.informations.empty());
     EXPECT_TRUE(entries(skins()) == QStringList{"backgrnd1.ani"});
     // The dialog still remembers where the user went.
     EXPECT_EQ(sd.initialFolder, skins());

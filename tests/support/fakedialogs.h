@@ -23,6 +23,7 @@ public:
     {
         QString caption;
         QString text;
+        QWidget *owner = nullptr; // the owner widget; none centres the box on the screen
     };
 
     // Answers handed out in order; with none left the dialog reads as cancelled.
@@ -31,6 +32,7 @@ public:
 
     std::vector<OpenPictureRequest> pictureRequests;
     std::vector<FolderRequest> folderRequests;
+    std::vector<QWidget *> folderOwners; // the owner of each folder request, in step
     QStringList errors;
     std::vector<Information> informations;
     std::vector<QUrl> openedUrls;
@@ -46,9 +48,10 @@ public:
         return next(pictureAnswers);
     }
 
-    std::optional<QString> chooseFolder(QWidget *, const FolderRequest &request) override
+    std::optional<QString> chooseFolder(QWidget *owner, const FolderRequest &request) override
     {
         folderRequests.push_back(request);
+        folderOwners.push_back(owner);
         return next(folderAnswers);
     }
 
@@ -59,9 +62,9 @@ public:
             onError(text);
     }
 
-    void showInformation(QWidget *, const QString &caption, const QString &text) override
+    void showInformation(QWidget *owner, const QString &caption, const QString &text) override
     {
-        informations.push_back({caption, text});
+        informations.push_back({caption, text, owner});
     }
 
     void openWithDesktop(const QUrl &url) override { openedUrls.push_back(url); }
@@ -76,10 +79,11 @@ public:
 private:
     static std::optional<QString> next(std::deque<std::optional<QString>> &answers)
     {
-        if (answers.empty())
-            return std::nullopt;
-        std::optional<QString> answer = answers.front();
-        answers.pop_front();
+        std::optional<QString> answer;
+        if (!answers.empty()) {
+            answer.swap(answers.front());
+            answers.pop_front();
+        }
         return answer;
     }
 };
