@@ -350,10 +350,7 @@ void TForm1::CopyImag()
 {
     // Only the top-left 128 x 128 pixels are used, 1:1; a smaller picture
     // leaves the rest white.
-    QImage thumbnail = preview::whiteBitmap(QSize(preview::kScreenSize, preview::kScreenSize));
-    if (!openi->picture().isNull())
-        preview::copyRect(thumbnail, 0, 0, preview::asBitmap(openi->picture()), 0, 0,
-                          preview::kScreenSize, preview::kScreenSize);
+    const QImage thumbnail = preview::usedArea(openi->picture());
     backgr->setPicture(thumbnail);
     strips.cut(thumbnail);
     // The sliders keep their positions: the new strips arrive adjusted.

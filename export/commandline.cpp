@@ -1,10 +1,12 @@
 #include "export/commandline.h"
 
+#include "colour/adjust.h"
 #include "export/save.h"
 #include "export/stripfile.h"
 #include "preview/builtin.h"
 #include "preview/compose.h"
 #include "preview/error.h"
+#include "preview/picture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -19,8 +21,6 @@ namespace tavrenel::exporting {
 namespace {
 
 const QString kProgram = QStringLiteral("tavrenel-export");
-constexpr int kLowestPosition = -200;
-constexpr int kHighestPosition = 200;
 
 const QStringList kValueOptions{"pattern", "title",   "backgrnd", "soft",
                                 "out",     "preview", "decode",   "png"};
@@ -42,7 +42,7 @@ std::optional<int> parsePosition(const QString &value)
 {
     bool ok = false;
     const int position = value.toInt(&ok);
-    if (!ok || position < kLowestPosition || position > kHighestPosition)
+    if (!ok || position < colour::kMinLightnessShift || position > colour::kMaxLightnessShift)
         return std::nullopt;
     return position;
 }
@@ -151,8 +151,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
         if (!position)
             return UsageError{QStringLiteral("--%1 must be a whole number from %2 to %3, not '%4'")
                                   .arg(QLatin1String(option))
-                                  .arg(kLowestPosition)
-                                  .arg(kHighestPosition)
+                                  .arg(colour::kMinLightnessShift)
+                                  .arg(colour::kMaxLightnessShift)
                                   .arg(values[option])};
         *target = *position;
     }
@@ -168,7 +168,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
 void runExport(const ExportRequest &request)
 {
     const preview::Picture picture = preview::loadPicture(absolute(request.picture));
-    const preview::StripSet strips = stripsAt(usedArea(picture), request.positions);
+    const preview::StripSet strips = stripsAt(preview::usedArea(picture.pixels), request.positions);
 
     const QString folder =
         absolute(request.outFolder.isEmpty() ? QStringLiteral(".") : request.outFolder);

@@ -14,6 +14,14 @@ QImage stripBitmap(Strip strip)
 
 } // namespace
 
+QImage usedArea(const QImage &pixels)
+{
+    QImage screen = whiteBitmap({kScreenSize, kScreenSize});
+    if (!pixels.isNull())
+        copyRect(screen, 0, 0, asBitmap(pixels), 0, 0, kScreenSize, kScreenSize);
+    return screen;
+}
+
 StripSet::StripSet()
     : BackgrndSource(stripBitmap(Strip::Backgrnd))
     , SoftSource(stripBitmap(Strip::Soft))

@@ -31,6 +31,10 @@ constexpr const StripGeometry &geometry(Strip strip)
     return kStrips[static_cast<std::size_t>(strip)];
 }
 
+// The 128 x 128 screen area taken from a picture's pixels: its top-left
+// corner at 1:1, white where the picture is smaller.
+QImage usedArea(const QImage &pixels);
+
 // The six strip bitmaps: for each strip the source cut from the background
 // picture and the adjusted copy that the preview shows and the save writes.
 // All are created white, at their fixed sizes, and keep those sizes.

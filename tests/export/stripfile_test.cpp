@@ -125,7 +125,7 @@ TEST_P(UsedArea, TopLeftAtOneToOneWhiteElsewhere)
     const AreaCase &c = GetParam();
     QImage pixels(c.pictureSize.boundedTo({128, 128}), preview::kBitmapFormat);
     pixels.fill(qRgb(10, 20, 30));
-    const QImage screen = exporting::usedArea(preview::Picture{c.pictureSize, pixels});
+    const QImage screen = preview::usedArea(pixels);
     ASSERT_EQ(screen.size(), QSize(128, 128));
     EXPECT_EQ(screen.pixel(c.x, c.y), c.expected);
 }
