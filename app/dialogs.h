@@ -22,8 +22,8 @@ struct OpenPictureRequest
 // What the folder dialog is asked to show.
 struct FolderRequest
 {
-    QString title;          // text shown above the folder tree
-    QString initialFolder;  // preselected folder (empty on first use)
+    QString title;         // text shown above the folder tree
+    QString initialFolder; // preselected folder (empty on first use)
 };
 
 // Every dialog and message box the windows open goes through this seam, so
@@ -34,7 +34,8 @@ public:
     virtual ~Dialogs() = default;
 
     // The chosen file, or nothing when the user cancels.
-    virtual std::optional<QString> choosePicture(QWidget *owner, const OpenPictureRequest &request) = 0;
+    virtual std::optional<QString> choosePicture(QWidget *owner,
+                                                 const OpenPictureRequest &request) = 0;
     // The chosen folder as a file-system path, or nothing on cancel.
     virtual std::optional<QString> chooseFolder(QWidget *owner, const FolderRequest &request) = 0;
     // The application's error box: the text as given, stop icon, one OK button.

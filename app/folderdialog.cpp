@@ -68,14 +68,14 @@ FolderDialog::FolderDialog(QWidget *owner, const FolderRequest &request)
     // then, once, and leave the view alone after that.
     const QString parent = QFileInfo(QDir::cleanPath(QDir::fromNativeSeparators(initial))).path();
     auto scrolled = std::make_shared<QMetaObject::Connection>();
-    *scrolled = connect(m_model, &QFileSystemModel::directoryLoaded, this,
-                        [this, parent, scrolled](const QString &loaded) {
-                            if (QDir::cleanPath(loaded) != parent)
-                                return;
-                            m_tree->scrollTo(m_tree->currentIndex(),
-                                             QAbstractItemView::PositionAtCenter);
-                            disconnect(*scrolled);
-                        });
+    *scrolled =
+        connect(m_model, &QFileSystemModel::directoryLoaded, this,
+                [this, parent, scrolled](const QString &loaded) {
+                    if (QDir::cleanPath(loaded) != parent)
+                        return;
+                    m_tree->scrollTo(m_tree->currentIndex(), QAbstractItemView::PositionAtCenter);
+                    disconnect(*scrolled);
+                });
     updateOkButton();
     resize(380, 440);
 }

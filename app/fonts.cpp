@@ -16,11 +16,11 @@ QString installedFamily(const QStringList &families)
 
 QFont windowFont()
 {
-    QFont font(installedFamily({QStringLiteral("MS Sans Serif"),
-                                QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma"),
-                                QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                                QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"),
-                                QStringLiteral("DejaVu Sans")}));
+    QFont font(
+        installedFamily({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                         QStringLiteral("Tahoma"), QStringLiteral("Arial"),
+                         QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+                         QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")}));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;

@@ -19,7 +19,8 @@ QImage sampleScreen()
     QImage image(128, 128, preview::kBitmapFormat);
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x)
-            image.setPixel(x, y, qRgb((x * 2 + y) & 255, (y * 2 + (x * x) / 64) & 255, (x * 7 + y * 3) & 255));
+            image.setPixel(
+                x, y, qRgb((x * 2 + y) & 255, (y * 2 + (x * x) / 64) & 255, (x * 7 + y * 3) & 255));
     return image;
 }
 
@@ -54,8 +55,9 @@ QImage naiveShift(const QImage &strip, int offset)
 void perPixel(benchmark::State &state, int pixels)
 {
     state.SetItemsProcessed(state.iterations() * pixels);
-    state.counters["ns_per_pixel"] = benchmark::Counter(double(state.iterations()) * pixels,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_pixel"] =
+        benchmark::Counter(double(state.iterations()) * pixels,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_Adjust(benchmark::State &state)

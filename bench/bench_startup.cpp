@@ -32,7 +32,10 @@ void BM_EditorStartUpToFirstShownWindow(benchmark::State &state)
 {
     measure(state, TAVRENEL_SCREENSHOT);
 }
-BENCHMARK(BM_EditorStartUpToFirstShownWindow)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_EditorStartUpToFirstShownWindow)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 void BM_EmptyQtWindowBaseline(benchmark::State &state)
 {

@@ -15,7 +15,8 @@ constexpr ColourValue kWhite = 0xFFFFFF;
 
 constexpr ColourValue colourValueFromRgb(QRgb rgb)
 {
-    return ColourValue(qRed(rgb)) | (ColourValue(qGreen(rgb)) << 8) | (ColourValue(qBlue(rgb)) << 16);
+    return ColourValue(qRed(rgb)) | (ColourValue(qGreen(rgb)) << 8) |
+           (ColourValue(qBlue(rgb)) << 16);
 }
 
 constexpr QRgb rgbFromColourValue(ColourValue c)

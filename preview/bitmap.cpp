@@ -23,10 +23,26 @@ void copyRect(QImage &target, int tx, int ty, const QImage &source, int sx, int 
 {
     Q_ASSERT(target.format() == kBitmapFormat && source.format() == kBitmapFormat);
     // Clip the rectangle against the source and the target.
-    if (sx < 0) { w += sx; tx -= sx; sx = 0; }
-    if (sy < 0) { h += sy; ty -= sy; sy = 0; }
-    if (tx < 0) { w += tx; sx -= tx; tx = 0; }
-    if (ty < 0) { h += ty; sy -= ty; ty = 0; }
+    if (sx < 0) {
+        w += sx;
+        tx -= sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        h += sy;
+        ty -= sy;
+        sy = 0;
+    }
+    if (tx < 0) {
+        w += tx;
+        sx -= tx;
+        tx = 0;
+    }
+    if (ty < 0) {
+        h += ty;
+        sy -= ty;
+        ty = 0;
+    }
     w = std::min({w, source.width() - sx, target.width() - tx});
     h = std::min({h, source.height() - sy, target.height() - ty});
     if (w <= 0 || h <= 0)

@@ -4,11 +4,7 @@
 
 namespace tavrenel {
 
-Error::Error(QString message)
-    : m_message(std::move(message))
-    , m_utf8(m_message.toUtf8())
-{
-}
+Error::Error(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
 
 QString errorBoxText(const QString &message)
 {

@@ -23,12 +23,9 @@ QImage usedArea(const QImage &pixels)
 }
 
 StripSet::StripSet()
-    : BackgrndSource(stripBitmap(Strip::Backgrnd))
-    , SoftSource(stripBitmap(Strip::Soft))
-    , TitleSource(stripBitmap(Strip::Title))
-    , BackgrndAdjusted(stripBitmap(Strip::Backgrnd))
-    , SoftAdjusted(stripBitmap(Strip::Soft))
-    , TitleAdjusted(stripBitmap(Strip::Title))
+    : BackgrndSource(stripBitmap(Strip::Backgrnd)), SoftSource(stripBitmap(Strip::Soft)),
+      TitleSource(stripBitmap(Strip::Title)), BackgrndAdjusted(stripBitmap(Strip::Backgrnd)),
+      SoftAdjusted(stripBitmap(Strip::Soft)), TitleAdjusted(stripBitmap(Strip::Title))
 {
 }
 

@@ -17,7 +17,10 @@ struct ShiftCase
     QRgb expected;
 };
 
-std::ostream &operator<<(std::ostream &os, const ShiftCase &c) { return os << c.desc; }
+std::ostream &operator<<(std::ostream &os, const ShiftCase &c)
+{
+    return os << c.desc;
+}
 
 class ShiftLightness : public ::testing::TestWithParam<ShiftCase>
 {
@@ -32,23 +35,25 @@ TEST_P(ShiftLightness, EveryPixelOfAStrip)
         const QImage out = shiftLightness(strip, c.offset);
         ASSERT_EQ(out.size(), strip.size());
         ASSERT_EQ(out.format(), tavrenel::preview::kBitmapFormat);
-        for (QPoint p : {QPoint(0, 0), QPoint(127, 0), QPoint(64, height / 2), QPoint(127, height - 1)})
+        for (QPoint p :
+             {QPoint(0, 0), QPoint(127, 0), QPoint(64, height / 2), QPoint(127, height - 1)})
             EXPECT_EQ(out.pixel(p), c.expected) << "at " << p.x() << "," << p.y();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShiftLightness,
-    ::testing::Values(ShiftCase{"grey_at_zero_comes_back_lighter", qRgb(128, 128, 128), 0, qRgb(129, 129, 129)},
-                      ShiftCase{"sky_blue_at_zero_is_not_identity", qRgb(88, 184, 240), 0, qRgb(90, 184, 240)},
-                      ShiftCase{"white_minus_50", qRgb(255, 255, 255), -50, qRgb(202, 202, 202)},
-                      ShiftCase{"white_minus_200", qRgb(255, 255, 255), -200, qRgb(42, 42, 42)},
-                      ShiftCase{"black_plus_50", qRgb(0, 0, 0), 50, qRgb(53, 53, 53)},
-                      ShiftCase{"black_plus_200", qRgb(0, 0, 0), 200, qRgb(212, 212, 212)},
-                      ShiftCase{"red_plus_50", qRgb(255, 0, 0), 50, qRgb(255, 108, 107)},
-                      ShiftCase{"red_minus_50", qRgb(255, 0, 0), -50, qRgb(150, 0, 0)},
-                      ShiftCase{"red_plus_200_clamps_white", qRgb(255, 0, 0), 200, qRgb(255, 255, 255)},
-                      ShiftCase{"red_minus_200_clamps_black", qRgb(255, 0, 0), -200, qRgb(0, 0, 0)}));
+    ::testing::Values(
+        ShiftCase{"grey_at_zero_comes_back_lighter", qRgb(128, 128, 128), 0, qRgb(129, 129, 129)},
+        ShiftCase{"sky_blue_at_zero_is_not_identity", qRgb(88, 184, 240), 0, qRgb(90, 184, 240)},
+        ShiftCase{"white_minus_50", qRgb(255, 255, 255), -50, qRgb(202, 202, 202)},
+        ShiftCase{"white_minus_200", qRgb(255, 255, 255), -200, qRgb(42, 42, 42)},
+        ShiftCase{"black_plus_50", qRgb(0, 0, 0), 50, qRgb(53, 53, 53)},
+        ShiftCase{"black_plus_200", qRgb(0, 0, 0), 200, qRgb(212, 212, 212)},
+        ShiftCase{"red_plus_50", qRgb(255, 0, 0), 50, qRgb(255, 108, 107)},
+        ShiftCase{"red_minus_50", qRgb(255, 0, 0), -50, qRgb(150, 0, 0)},
+        ShiftCase{"red_plus_200_clamps_white", qRgb(255, 0, 0), 200, qRgb(255, 255, 255)},
+        ShiftCase{"red_minus_200_clamps_black", qRgb(255, 0, 0), -200, qRgb(0, 0, 0)}));
 
 TEST(ShiftLightnessPure, DependsOnlyOnSourceAndOffset)
 {

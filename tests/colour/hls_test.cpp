@@ -18,7 +18,10 @@ struct ToHlsCase
     int h, l, s;
 };
 
-std::ostream &operator<<(std::ostream &os, const ToHlsCase &c) { return os << c.desc; }
+std::ostream &operator<<(std::ostream &os, const ToHlsCase &c)
+{
+    return os << c.desc;
+}
 
 class RgbToHls : public ::testing::TestWithParam<ToHlsCase>
 {
@@ -75,7 +78,10 @@ struct ToRgbCase
     int r, g, b;
 };
 
-std::ostream &operator<<(std::ostream &os, const ToRgbCase &c) { return os << c.desc; }
+std::ostream &operator<<(std::ostream &os, const ToRgbCase &c)
+{
+    return os << c.desc;
+}
 
 class HlsToRgb : public ::testing::TestWithParam<ToRgbCase>
 {
@@ -117,7 +123,10 @@ struct HueCase
     float expected;
 };
 
-std::ostream &operator<<(std::ostream &os, const HueCase &c) { return os << c.desc; }
+std::ostream &operator<<(std::ostream &os, const HueCase &c)
+{
+    return os << c.desc;
+}
 
 class HueToValueTest : public ::testing::TestWithParam<HueCase>
 {
@@ -129,17 +138,16 @@ TEST_P(HueToValueTest, Interpolates)
     EXPECT_EQ(HueToValue(c.m1, c.m2, c.hue), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HueToValueTest,
-    ::testing::Values(
-        // (240 * 20 + 20) / 40 + 0 = 120.5
-        HueCase{"rising_edge", 0.0f, 240.0f, 20.0f, 120.5f},
-        HueCase{"plateau_gives_m2", 0.0f, 240.0f, 80.0f, 240.0f},
-        HueCase{"forty_is_plateau_not_ramp", 10.0f, 200.0f, 40.0f, 200.0f},
-        // (240 * (160 - 140) + 20) / 40 = 120.5
-        HueCase{"falling_edge", 0.0f, 240.0f, 140.0f, 120.5f},
-        HueCase{"hundred_sixty_gives_m1", 10.0f, 200.0f, 160.0f, 10.0f},
-        HueCase{"negative_hue_wraps_up", 10.0f, 200.0f, -20.0f, 10.0f},
-        HueCase{"hue_above_scale_wraps_down", 0.0f, 240.0f, 260.0f, 120.5f}));
+INSTANTIATE_TEST_SUITE_P(Cases, HueToValueTest,
+                         ::testing::Values(
+                             // (240 * 20 + 20) / 40 + 0 = 120.5
+                             HueCase{"rising_edge", 0.0f, 240.0f, 20.0f, 120.5f},
+                             HueCase{"plateau_gives_m2", 0.0f, 240.0f, 80.0f, 240.0f},
+                             HueCase{"forty_is_plateau_not_ramp", 10.0f, 200.0f, 40.0f, 200.0f},
+                             // (240 * (160 - 140) + 20) / 40 = 120.5
+                             HueCase{"falling_edge", 0.0f, 240.0f, 140.0f, 120.5f},
+                             HueCase{"hundred_sixty_gives_m1", 10.0f, 200.0f, 160.0f, 10.0f},
+                             HueCase{"negative_hue_wraps_up", 10.0f, 200.0f, -20.0f, 10.0f},
+                             HueCase{"hue_above_scale_wraps_down", 0.0f, 240.0f, 260.0f, 120.5f}));
 
 } // namespace

@@ -16,7 +16,10 @@ struct PackCase
     unsigned char low, high;
 };
 
-std::ostream &operator<<(std::ostream &os, const PackCase &c) { return os << c.desc; }
+std::ostream &operator<<(std::ostream &os, const PackCase &c)
+{
+    return os << c.desc;
+}
 
 class Rgb565Pixel : public ::testing::TestWithParam<PackCase>
 {
@@ -33,23 +36,24 @@ TEST_P(Rgb565Pixel, PacksLowByteFirst)
     EXPECT_EQ(static_cast<unsigned char>(bytes[1]), c.high);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Rgb565Pixel,
-                         ::testing::Values(PackCase{"white", qRgb(255, 255, 255), 0xFF, 0xFF},
-                                           PackCase{"black", qRgb(0, 0, 0), 0x00, 0x00},
-                                           PackCase{"red_in_high_bits", qRgb(255, 0, 0), 0x00, 0xF8},
-                                           PackCase{"green_in_middle_bits", qRgb(0, 255, 0), 0xE0, 0x07},
-                                           PackCase{"blue_in_low_bits", qRgb(0, 0, 255), 0x1F, 0x00},
-                                           PackCase{"low_bits_truncated_not_rounded", qRgb(7, 3, 7), 0x00, 0x00},
-                                           // 0x80>>3=16, 0x40>>2=16, 0x20>>3=4 -> 0x8204
-                                           PackCase{"mixed_channels", qRgb(0x80, 0x40, 0x20), 0x04, 0x82}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Rgb565Pixel,
+    ::testing::Values(PackCase{"white", qRgb(255, 255, 255), 0xFF, 0xFF},
+                      PackCase{"black", qRgb(0, 0, 0), 0x00, 0x00},
+                      PackCase{"red_in_high_bits", qRgb(255, 0, 0), 0x00, 0xF8},
+                      PackCase{"green_in_middle_bits", qRgb(0, 255, 0), 0xE0, 0x07},
+                      PackCase{"blue_in_low_bits", qRgb(0, 0, 255), 0x1F, 0x00},
+                      PackCase{"low_bits_truncated_not_rounded", qRgb(7, 3, 7), 0x00, 0x00},
+                      // 0x80>>3=16, 0x40>>2=16, 0x20>>3=4 -> 0x8204
+                      PackCase{"mixed_channels", qRgb(0x80, 0x40, 0x20), 0x04, 0x82}));
 
 TEST(Rgb565Layout, RowsFromTheTopLeftToRight)
 {
     QImage strip = tavrenel::preview::whiteBitmap({128, 20});
-    strip.setPixel(0, 0, qRgb(255, 0, 0));   // first pixel
-    strip.setPixel(1, 0, qRgb(0, 0, 255));   // second pixel
-    strip.setPixel(0, 1, qRgb(0, 255, 0));   // first pixel of the second row
-    strip.setPixel(127, 19, qRgb(0, 0, 0));  // last pixel
+    strip.setPixel(0, 0, qRgb(255, 0, 0));  // first pixel
+    strip.setPixel(1, 0, qRgb(0, 0, 255));  // second pixel
+    strip.setPixel(0, 1, qRgb(0, 255, 0));  // first pixel of the second row
+    strip.setPixel(127, 19, qRgb(0, 0, 0)); // last pixel
     const QByteArray bytes = BitmapToRGB565(strip);
     ASSERT_EQ(bytes.size(), 5120);
     auto at = [&](int i) { return static_cast<unsigned char>(bytes[i]); };

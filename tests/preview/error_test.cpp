@@ -13,7 +13,10 @@ struct BoxCase
     const char *expected;
 };
 
-std::ostream &operator<<(std::ostream &os, const BoxCase &c) { return os << c.desc; }
+std::ostream &operator<<(std::ostream &os, const BoxCase &c)
+{
+    return os << c.desc;
+}
 
 class ErrorBoxText : public ::testing::TestWithParam<BoxCase>
 {
@@ -27,18 +30,20 @@ TEST_P(ErrorBoxText, AppendsFullStopOnlyAfterCharactersSortingAfterIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ErrorBoxText,
-    ::testing::Values(BoxCase{"letter_gets_full_stop", "Bitmap image is not valid", "Bitmap image is not valid."},
-                      BoxCase{"digit_gets_full_stop", "JPEG error #42", "JPEG error #42."},
-                      BoxCase{"path_letter_gets_full_stop", "Cannot open file /tmp/a.jpg", "Cannot open file /tmp/a.jpg."},
-                      BoxCase{"closing_parenthesis_kept", "Unknown picture file extension (.png)",
-                              "Unknown picture file extension (.png)"},
-                      BoxCase{"full_stop_not_doubled", "Done.", "Done."},
-                      BoxCase{"exclamation_kept", "Oops!", "Oops!"},
-                      BoxCase{"trailing_blank_kept", "Oops ", "Oops "},
-                      BoxCase{"slash_sorts_after_full_stop", "Cannot create file /", "Cannot create file /."},
-                      BoxCase{"hyphen_sorts_before_full_stop", "a-", "a-"},
-                      BoxCase{"cyrillic_letter_gets_full_stop", "Ошибка", "Ошибка."},
-                      BoxCase{"empty_stays_empty", "", ""}));
+    ::testing::Values(
+        BoxCase{"letter_gets_full_stop", "Bitmap image is not valid", "Bitmap image is not valid."},
+        BoxCase{"digit_gets_full_stop", "JPEG error #42", "JPEG error #42."},
+        BoxCase{"path_letter_gets_full_stop", "Cannot open file /tmp/a.jpg",
+                "Cannot open file /tmp/a.jpg."},
+        BoxCase{"closing_parenthesis_kept", "Unknown picture file extension (.png)",
+                "Unknown picture file extension (.png)"},
+        BoxCase{"full_stop_not_doubled", "Done.", "Done."},
+        BoxCase{"exclamation_kept", "Oops!", "Oops!"},
+        BoxCase{"trailing_blank_kept", "Oops ", "Oops "},
+        BoxCase{"slash_sorts_after_full_stop", "Cannot create file /", "Cannot create file /."},
+        BoxCase{"hyphen_sorts_before_full_stop", "a-", "a-"},
+        BoxCase{"cyrillic_letter_gets_full_stop", "Ошибка", "Ошибка."},
+        BoxCase{"empty_stays_empty", "", ""}));
 
 TEST(Error, CarriesItsMessage)
 {

@@ -15,8 +15,9 @@ TEST(StripSet, CreatedWhiteAtFixedSizes)
         const QImage &image;
         QSize size;
     } expected[] = {
-        {set.TitleSource, {128, 20}},    {set.TitleAdjusted, {128, 20}}, {set.BackgrndSource, {128, 90}},
-        {set.BackgrndAdjusted, {128, 90}}, {set.SoftSource, {128, 18}},  {set.SoftAdjusted, {128, 18}},
+        {set.TitleSource, {128, 20}},    {set.TitleAdjusted, {128, 20}},
+        {set.BackgrndSource, {128, 90}}, {set.BackgrndAdjusted, {128, 90}},
+        {set.SoftSource, {128, 18}},     {set.SoftAdjusted, {128, 18}},
     };
     for (const auto &e : expected) {
         EXPECT_EQ(e.image.size(), e.size);
