@@ -19,14 +19,20 @@ QFont underlined(QFont font)
     return font;
 }
 
-// A click is a left press and release inside the label, as with a button.
-bool isLeftRelease(const QWidget *widget, const QMouseEvent *event)
+} // namespace
+
+void ClickTracker::press(const QMouseEvent *event)
 {
-    return event->button() == Qt::LeftButton &&
-           widget->rect().contains(event->position().toPoint());
+    m_pressed = event->button() == Qt::LeftButton;
 }
 
-} // namespace
+bool ClickTracker::release(const QWidget *widget, const QMouseEvent *event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton &&
+                       widget->rect().contains(event->position().toPoint());
+    m_pressed = false;
+    return click;
+}
 
 NameLabel::NameLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
@@ -65,20 +71,19 @@ void NameLabel::leaveEvent(QEvent *event)
 void NameLabel::hideEvent(QHideEvent *event)
 {
     setFontColour(kLinkColour);
-    m_pressed = false;
+    m_click.reset();
     QLabel::hideEvent(event);
 }
 
 void NameLabel::mousePressEvent(QMouseEvent *event)
 {
-    m_pressed = event->button() == Qt::LeftButton;
+    m_click.press(event);
     QLabel::mousePressEvent(event);
 }
 
 void NameLabel::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = m_pressed && isLeftRelease(this, event);
-    m_pressed = false;
+    const bool click = m_click.release(this, event);
     QLabel::mouseReleaseEvent(event);
     if (click)
         emit clicked();
@@ -149,20 +154,19 @@ void LinkLabel::hideEvent(QHideEvent *event)
         m_hovered = false;
         setFontColour(m_rememberedColour);
     }
-    m_pressed = false;
+    m_click.reset();
     QWidget::hideEvent(event);
 }
 
 void LinkLabel::mousePressEvent(QMouseEvent *event)
 {
-    m_pressed = event->button() == Qt::LeftButton;
+    m_click.press(event);
     QWidget::mousePressEvent(event);
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = m_pressed && isLeftRelease(this, event);
-    m_pressed = false;
+    const bool click = m_click.release(this, event);
     QWidget::mouseReleaseEvent(event);
     if (click)
         emit openRequested(url());

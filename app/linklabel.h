@@ -7,8 +7,23 @@
 #include <QWidget>
 
 class QEnterEvent;
+class QMouseEvent;
 
 namespace tavrenel::app {
+
+// Tells a click from other mouse traffic, as a button does: a left press,
+// then a left release inside the widget.
+class ClickTracker
+{
+public:
+    void press(const QMouseEvent *event);
+    // True when this release completes a click.
+    bool release(const QWidget *widget, const QMouseEvent *event);
+    void reset() { m_pressed = false; }
+
+private:
+    bool m_pressed = false;
+};
 
 // A person's nickname in the About dialog: blue and underlined, red while the
 // mouse is over it, with the hand cursor. Its hint is the tooltip.
@@ -34,7 +49,7 @@ protected:
 private:
     void setFontColour(const QColor &colour);
 
-    bool m_pressed = false;
+    ClickTracker m_click;
 };
 
 // A label that opens a web or mail address when clicked. It draws its text
@@ -83,7 +98,7 @@ private:
     QColor m_highlightColour;
     QColor m_rememberedColour;
     bool m_hovered = false;
-    bool m_pressed = false;
+    ClickTracker m_click;
 };
 
 } // namespace tavrenel::app

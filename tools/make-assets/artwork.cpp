@@ -303,29 +303,23 @@ QImage defaultBackground()
     for (const QRectF &puff : puffs)
         p.drawEllipse(puff);
 
-    QPainterPath far;
-    far.moveTo(0, 90);
-    far.cubicTo(30, 76, 70, 74, 128, 84);
-    far.lineTo(128, 128);
-    far.lineTo(0, 128);
-    far.closeSubpath();
-    QLinearGradient farFill(0, 76, 0, 128);
-    farFill.setColorAt(0.0, QColor(120, 186, 80));
-    farFill.setColorAt(1.0, QColor(64, 132, 44));
-    p.setBrush(farFill);
-    p.drawPath(far);
-
-    QPainterPath near;
-    near.moveTo(0, 112);
-    near.cubicTo(36, 96, 84, 100, 128, 108);
-    near.lineTo(128, 128);
-    near.lineTo(0, 128);
-    near.closeSubpath();
-    QLinearGradient nearFill(0, 96, 0, 128);
-    nearFill.setColorAt(0.0, QColor(84, 160, 52));
-    nearFill.setColorAt(1.0, QColor(32, 98, 28));
-    p.setBrush(nearFill);
-    p.drawPath(near);
+    // Two rolling hills, the nearer one darker and lower.
+    const auto hill = [&p](double edge, double c1x, double c1y, double c2x, double c2y,
+                           double right, double top, QColor light, QColor dark) {
+        QPainterPath path;
+        path.moveTo(0, edge);
+        path.cubicTo(c1x, c1y, c2x, c2y, 128, right);
+        path.lineTo(128, 128);
+        path.lineTo(0, 128);
+        path.closeSubpath();
+        QLinearGradient fill(0, top, 0, 128);
+        fill.setColorAt(0.0, light);
+        fill.setColorAt(1.0, dark);
+        p.setBrush(fill);
+        p.drawPath(path);
+    };
+    hill(90, 30, 76, 70, 74, 84, 76, QColor(120, 186, 80), QColor(64, 132, 44));
+    hill(112, 36, 96, 84, 100, 108, 96, QColor(84, 160, 52), QColor(32, 98, 28));
     return image;
 }
 
