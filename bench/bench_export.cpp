@@ -25,6 +25,7 @@
 
 #include <jpeglib.h>
 
+#include "jpegwriter.h"
 #include "process.h"
 
 namespace {
@@ -51,35 +52,6 @@ void pixel(int x, int y, JSAMPLE *rgb)
     rgb[0] = JSAMPLE(std::clamp((x / 20 + y / 40) % 256 + grain, 0, 255));
     rgb[1] = JSAMPLE(std::clamp((y / 16 + x / 90) % 256 + texture, 0, 255));
     rgb[2] = JSAMPLE(std::clamp(((x + 2 * y) / 30) % 256 + (grain + texture) / 2, 0, 255));
-}
-
-bool writeBigJpeg(const std::string &path)
-{
-    FILE *file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, file);
-    cinfo.image_width = kWidth;
-    cinfo.image_height = kHeight;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(std::size_t(kWidth) * 3);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        for (int x = 0; x < kWidth; ++x)
-            pixel(x, int(cinfo.next_scanline), row.data() + 3 * x);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    return std::fclose(file) == 0;
 }
 
 std::string g_picture;
@@ -196,7 +168,7 @@ int main(int argc, char **argv)
     if (memoryFolder.isValid())
         g_memoryFolder = QFile::encodeName(memoryFolder.path()).toStdString();
     std::fprintf(stderr, "Writing an %d x %d JPEG...\n", kWidth, kHeight);
-    if (!writeBigJpeg(g_picture))
+    if (!tavrenel::bench::writeJpeg(g_picture, kWidth, kHeight, false, pixel))
         return 1;
     std::fprintf(stderr, "(%.1f MB)\n", double(QFile(folder.filePath("big.jpg")).size()) / 1e6);
 

@@ -29,6 +29,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "jpegwriter.h"
+
 extern char **environ;
 
 using namespace tavrenel::preview;
@@ -45,37 +47,6 @@ void samplePixel(int x, int y, std::uint8_t *rgb)
     rgb[0] = std::uint8_t(std::clamp((x / 16 + y / 32) % 256 + noise, 0, 255));
     rgb[1] = std::uint8_t(std::clamp((y / 12) % 256 + noise, 0, 255));
     rgb[2] = std::uint8_t(std::clamp(((x + y) / 24) % 256 - noise, 0, 255));
-}
-
-bool writeJpeg(const QString &path, int width, int height, bool progressive)
-{
-    FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
-    if (!file)
-        return false;
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors); // the defaults exit on error: fine for a benchmark
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, file);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo); // 4:2:0
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    if (progressive)
-        jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(std::size_t(width) * 3);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        for (int x = 0; x < width; ++x)
-            samplePixel(x, int(cinfo.next_scanline), row.data() + 3 * x);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    return std::fclose(file) == 0;
 }
 
 void appendLE(QByteArray &bytes, std::uint32_t value, int size)
@@ -129,7 +100,8 @@ Input makeInput(const QTemporaryDir &dir, const char *name, int width, int heigh
                 bool progressive = false)
 {
     Input input{name, dir.filePath(QString::fromUtf8(name) + (jpeg ? ".jpg" : ".bmp")), jpeg};
-    const bool ok = jpeg ? writeJpeg(input.path, width, height, progressive)
+    const bool ok = jpeg ? tavrenel::bench::writeJpeg(QFile::encodeName(input.path).toStdString(),
+                                                      width, height, progressive, samplePixel)
                          : writeBitmap(input.path, width, height);
     if (!ok) {
         std::fprintf(stderr, "cannot write %s\n", name);
