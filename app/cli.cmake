@@ -1,6 +1,6 @@
 # tavrenel-export: the editor's pipeline without any window. It links the
 # core and the built-in overlays, never Qt6::Widgets.
 qt_add_executable(tavrenel-export ${CMAKE_CURRENT_LIST_DIR}/tavrenel_export.cpp)
-target_link_libraries(tavrenel-export PRIVATE tavrenel_core tavrenel_assets tavrenel_warnings)
+target_link_libraries(tavrenel-export PRIVATE tavrenel_export tavrenel_assets tavrenel_warnings)
 
 install(TARGETS tavrenel-export RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

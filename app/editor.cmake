@@ -7,9 +7,8 @@ add_library(tavrenel_app STATIC
     picturebox.h picturebox.cpp
     opendialog.h opendialog.cpp
     unit1.h unit1.cpp)
-target_include_directories(tavrenel_app PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(tavrenel_app
-    PUBLIC tavrenel_core tavrenel_assets Qt6::Widgets
+    PUBLIC tavrenel_export tavrenel_assets Qt6::Widgets
     PRIVATE tavrenel_warnings)
 
 qt_add_executable(tavrenel-edit WIN32 main.cpp)
@@ -29,3 +28,6 @@ install(DIRECTORY ${TAVRENEL_IMAGES_DIR} DESTINATION ${CMAKE_INSTALL_LIBDIR}/tav
 
 include(about.cmake)
 include(save.cmake)
+
+# Once every part has added its sources: app/ sees itself and every layer below.
+tavrenel_layer_headers(tavrenel_app app)

@@ -2,7 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/picturebox.h"
-#include "preview/error.h"
+#include "base/error.h"
 #include "preview/strips.h"
 
 #include <QMainWindow>

@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/fonts.h"
 #include "app/linklabel.h"
+#include "base/version.h"
 
 #include <QDir>
 #include <QFont>
@@ -105,7 +106,8 @@ TForm3::TForm3(Dialogs &dialogs, QWidget *parent) : QDialog(parent), m_dialogs(d
     Label1->setFont(titleFont());
     Label6 = label(this, "Label6", QStringLiteral("Edit"), QRect(136, 37, 52, 32));
     Label6->setFont(titleFont());
-    Label2 = label(this, "Label2", QStringLiteral("version 1.1"), QRect(192, 52, 52, 13));
+    Label2 = label(this, "Label2", QStringLiteral("version " TAVRENEL_VERSION_TEXT),
+                   QRect(192, 52, 52, 13));
 
     Memo1 = placed(new QPlainTextEdit(this), "Memo1", QRect(5, 72, 244, 113));
     Memo1->setReadOnly(true);

@@ -1,8 +1,8 @@
 // Strip adjustment, composition and a whole re-split, against the same
 // adjustment written with QImage::pixel()/setPixel().
+#include "base/bitmap.h"
 #include "colour/adjust.h"
 #include "colour/hls.h"
-#include "preview/bitmap.h"
 #include "preview/compose.h"
 #include "preview/strips.h"
 
@@ -16,7 +16,7 @@ namespace {
 // neighbouring pixels mostly differ.
 QImage sampleScreen()
 {
-    QImage image(128, 128, preview::kBitmapFormat);
+    QImage image(128, 128, kBitmapFormat);
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x)
             image.setPixel(
@@ -26,7 +26,7 @@ QImage sampleScreen()
 
 QImage sampleOverlay()
 {
-    QImage overlay = preview::whiteBitmap({128, 128});
+    QImage overlay = whiteBitmap({128, 128});
     for (int y = 20; y < 110; y += 2)
         for (int x = 8; x < 120; ++x)
             overlay.setPixel(x, y, qRgb(10, 20, 30));
@@ -35,7 +35,7 @@ QImage sampleOverlay()
 
 QImage naiveShift(const QImage &strip, int offset)
 {
-    QImage out(strip.size(), preview::kBitmapFormat);
+    QImage out(strip.size(), kBitmapFormat);
     for (int y = 0; y < strip.height(); ++y) {
         for (int x = 0; x < strip.width(); ++x) {
             const QRgb p = strip.pixel(x, y);

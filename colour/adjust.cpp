@@ -1,14 +1,14 @@
 #include "colour/adjust.h"
 
+#include "base/bitmap.h"
 #include "colour/hls.h"
-#include "preview/bitmap.h"
 
 namespace tavrenel::colour {
 
 QImage shiftLightness(const QImage &strip, int offset)
 {
-    const QImage source = preview::asBitmap(strip);
-    QImage result(source.size(), preview::kBitmapFormat);
+    const QImage source = asBitmap(strip);
+    QImage result(source.size(), kBitmapFormat);
 
     // Neighbouring pixels are often identical (flat areas, white margins), so
     // the last conversion is reused; the result is the same either way.

@@ -1,11 +1,12 @@
 #include "export/commandline.h"
 
+#include "base/error.h"
+#include "base/version.h"
 #include "colour/adjust.h"
 #include "export/save.h"
 #include "export/stripfile.h"
 #include "preview/builtin.h"
 #include "preview/compose.h"
-#include "preview/error.h"
 #include "preview/picture.h"
 
 #include <QBuffer>
@@ -226,7 +227,7 @@ QString helpText()
 
 QString versionText()
 {
-    return QStringLiteral("tavrenel-export (Tavrenel Edit v1.1)\n");
+    return QStringLiteral("tavrenel-export (Tavrenel Edit v" TAVRENEL_VERSION_TEXT ")\n");
 }
 
 int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err)

@@ -1,13 +1,13 @@
 #include "export/rgb565.h"
 
+#include "base/bitmap.h"
 #include "colour/colourvalue.h"
-#include "preview/bitmap.h"
 
 namespace tavrenel::exporting {
 
 QByteArray BitmapToRGB565(const QImage &bitmap)
 {
-    const QImage image = preview::asBitmap(bitmap);
+    const QImage image = asBitmap(bitmap);
     QByteArray bytes(qsizetype(image.width()) * image.height() * 2, Qt::Uninitialized);
     auto *out = reinterpret_cast<unsigned char *>(bytes.data());
     for (int y = 0; y < image.height(); ++y) {

@@ -1,7 +1,7 @@
 #include "export/save.h"
 
+#include "base/error.h"
 #include "export/rgb565.h"
-#include "preview/error.h"
 
 #include <QDir>
 #include <QFileInfo>

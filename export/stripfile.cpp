@@ -1,7 +1,7 @@
 #include "export/stripfile.h"
 
-#include "preview/bitmap.h"
-#include "preview/error.h"
+#include "base/bitmap.h"
+#include "base/error.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +23,7 @@ QImage stripFileToBitmap(const QByteArray &bytes, const QString &name)
 
     const int width = kStripFileRowBytes / 2;
     const int height = int(bytes.size() / kStripFileRowBytes);
-    QImage bitmap(width, height, preview::kBitmapFormat);
+    QImage bitmap(width, height, kBitmapFormat);
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
     for (int y = 0; y < height; ++y) {
         auto *out = reinterpret_cast<QRgb *>(bitmap.scanLine(y));

@@ -1,7 +1,7 @@
 // Windows bitmap decoding of arbitrary bytes: from memory, from a device (the
 // file path) and as a headerless bitmap decoded whole.
+#include "base/error.h"
 #include "preview/bmp.h"
-#include "preview/error.h"
 #include "preview/picture.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 // JPEG decoding of arbitrary bytes: from memory with the used area, and from a
 // device (the file path) with a small odd area that crops inside an MCU.
-#include "preview/error.h"
+#include "base/error.h"
 #include "preview/jpeg.h"
 #include "preview/picture.h"
 

@@ -1,6 +1,6 @@
 #include "preview/builtin.h"
 
-#include "preview/error.h"
+#include "base/error.h"
 #include "preview/picture.h"
 
 #include <QDirIterator>

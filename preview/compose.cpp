@@ -1,7 +1,7 @@
 #include "preview/compose.h"
 
+#include "base/bitmap.h"
 #include "colour/colourvalue.h"
-#include "preview/bitmap.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "preview/jpeg.h"
 
-#include "preview/bitmap.h"
-#include "preview/error.h"
+#include "base/bitmap.h"
+#include "base/error.h"
 
 #include <QIODevice>
 

@@ -1,7 +1,7 @@
 #include "preview/picture.h"
 
+#include "base/error.h"
 #include "preview/bmp.h"
-#include "preview/error.h"
 #include "preview/jpeg.h"
 
 #include <QDir>

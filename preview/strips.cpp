@@ -1,7 +1,7 @@
 #include "preview/strips.h"
 
+#include "base/bitmap.h"
 #include "colour/adjust.h"
-#include "preview/bitmap.h"
 
 namespace tavrenel::preview {
 

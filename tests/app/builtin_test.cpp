@@ -1,6 +1,6 @@
 #include "artwork.h"
+#include "base/error.h"
 #include "preview/builtin.h"
-#include "preview/error.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,5 +1,5 @@
+#include "base/bitmap.h"
 #include "colour/adjust.h"
-#include "preview/bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +30,11 @@ TEST_P(ShiftLightness, EveryPixelOfAStrip)
 {
     const ShiftCase &c = GetParam();
     for (int height : {20, 90, 18}) {
-        QImage strip(128, height, tavrenel::preview::kBitmapFormat);
+        QImage strip(128, height, tavrenel::kBitmapFormat);
         strip.fill(c.source);
         const QImage out = shiftLightness(strip, c.offset);
         ASSERT_EQ(out.size(), strip.size());
-        ASSERT_EQ(out.format(), tavrenel::preview::kBitmapFormat);
+        ASSERT_EQ(out.format(), tavrenel::kBitmapFormat);
         for (QPoint p :
              {QPoint(0, 0), QPoint(127, 0), QPoint(64, height / 2), QPoint(127, height - 1)})
             EXPECT_EQ(out.pixel(p), c.expected) << "at " << p.x() << "," << p.y();
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ShiftLightnessPure, DependsOnlyOnSourceAndOffset)
 {
-    QImage strip(128, 20, tavrenel::preview::kBitmapFormat);
+    QImage strip(128, 20, tavrenel::kBitmapFormat);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 128; ++x)
             strip.setPixel(x, y, qRgb(x * 2, y * 12, 255 - x));
@@ -73,7 +73,7 @@ TEST(ShiftLightnessPure, RunsOfEqualPixelsAndChangesBetweenThem)
 {
     // A row alternating between runs checks that reusing the previous pixel's
     // result never leaks into a different neighbour.
-    QImage strip(128, 1, tavrenel::preview::kBitmapFormat);
+    QImage strip(128, 1, tavrenel::kBitmapFormat);
     for (int x = 0; x < 128; ++x)
         strip.setPixel(x, 0, (x / 3) % 2 ? qRgb(255, 0, 0) : qRgb(128, 128, 128));
     const QImage out = shiftLightness(strip, 0);
@@ -86,7 +86,7 @@ TEST(ShiftLightnessPure, AcceptsOtherFormats)
     QImage strip(128, 18, QImage::Format_RGB888);
     strip.fill(QColor(128, 128, 128));
     const QImage out = shiftLightness(strip, 0);
-    EXPECT_EQ(out.format(), tavrenel::preview::kBitmapFormat);
+    EXPECT_EQ(out.format(), tavrenel::kBitmapFormat);
     EXPECT_EQ(out.pixel(3, 3), qRgb(129, 129, 129));
 }
 

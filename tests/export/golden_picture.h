@@ -4,7 +4,7 @@
 // backgrnd1.ani and soft1.ani are its strips at the slider positions below,
 // saved with "Pattern 2" selected.
 
-#include "preview/bitmap.h"
+#include "base/bitmap.h"
 #include "preview/strips.h"
 
 #include <QImage>
@@ -21,7 +21,7 @@ constexpr int kSoftPosition = 0;
 // neighbouring pixels mostly differ.
 inline QImage picture()
 {
-    QImage image(128, 128, tavrenel::preview::kBitmapFormat);
+    QImage image(128, 128, tavrenel::kBitmapFormat);
     for (int y = 0; y < 128; ++y) {
         for (int x = 0; x < 128; ++x) {
             QRgb c = qRgb((x * 2 + y) & 255, (y * 2 + (x * x) / 64) & 255, (x * 7 + y * 3) & 255);

@@ -1,5 +1,5 @@
+#include "base/bitmap.h"
 #include "export/rgb565.h"
-#include "preview/bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ class Rgb565Pixel : public ::testing::TestWithParam<PackCase>
 TEST_P(Rgb565Pixel, PacksLowByteFirst)
 {
     const PackCase &c = GetParam();
-    QImage one(1, 1, tavrenel::preview::kBitmapFormat);
+    QImage one(1, 1, tavrenel::kBitmapFormat);
     one.setPixel(0, 0, c.colour);
     const QByteArray bytes = BitmapToRGB565(one);
     ASSERT_EQ(bytes.size(), 2);
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Rgb565Layout, RowsFromTheTopLeftToRight)
 {
-    QImage strip = tavrenel::preview::whiteBitmap({128, 20});
+    QImage strip = tavrenel::whiteBitmap({128, 20});
     strip.setPixel(0, 0, qRgb(255, 0, 0));  // first pixel
     strip.setPixel(1, 0, qRgb(0, 0, 255));  // second pixel
     strip.setPixel(0, 1, qRgb(0, 255, 0));  // first pixel of the second row
@@ -71,9 +71,9 @@ TEST(Rgb565Layout, RowsFromTheTopLeftToRight)
 
 TEST(Rgb565Layout, StripFileSizes)
 {
-    EXPECT_EQ(BitmapToRGB565(tavrenel::preview::whiteBitmap({128, 20})).size(), 5120);
-    EXPECT_EQ(BitmapToRGB565(tavrenel::preview::whiteBitmap({128, 90})).size(), 23040);
-    EXPECT_EQ(BitmapToRGB565(tavrenel::preview::whiteBitmap({128, 18})).size(), 4608);
+    EXPECT_EQ(BitmapToRGB565(tavrenel::whiteBitmap({128, 20})).size(), 5120);
+    EXPECT_EQ(BitmapToRGB565(tavrenel::whiteBitmap({128, 90})).size(), 23040);
+    EXPECT_EQ(BitmapToRGB565(tavrenel::whiteBitmap({128, 18})).size(), 4608);
 }
 
 } // namespace

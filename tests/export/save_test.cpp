@@ -1,6 +1,6 @@
+#include "base/bitmap.h"
+#include "base/error.h"
 #include "export/save.h"
-#include "preview/bitmap.h"
-#include "preview/error.h"
 #include "preview/strips.h"
 
 #include "golden_picture.h"
@@ -68,7 +68,7 @@ std::vector<QString> names(const Snapshot &entries)
 // A flat green set, to tell files of an earlier save from the golden ones.
 preview::StripSet earlierStrips()
 {
-    QImage flat(128, 128, preview::kBitmapFormat);
+    QImage flat(128, 128, kBitmapFormat);
     flat.fill(qRgb(10, 200, 30));
     preview::StripSet set;
     set.cut(flat);

@@ -1,6 +1,6 @@
 #include "app/savecommand.h"
+#include "base/error.h"
 #include "export/save.h"
-#include "preview/error.h"
 #include "support/fakedialogs.h"
 #include "support/files.h"
 

@@ -1,8 +1,8 @@
+#include "base/bitmap.h"
+#include "base/error.h"
 #include "export/pipeline.h"
 #include "export/rgb565.h"
 #include "export/stripfile.h"
-#include "preview/bitmap.h"
-#include "preview/error.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +123,7 @@ class UsedArea : public ::testing::TestWithParam<AreaCase>
 TEST_P(UsedArea, TopLeftAtOneToOneWhiteElsewhere)
 {
     const AreaCase &c = GetParam();
-    QImage pixels(c.pictureSize.boundedTo({128, 128}), preview::kBitmapFormat);
+    QImage pixels(c.pictureSize.boundedTo({128, 128}), kBitmapFormat);
     pixels.fill(qRgb(10, 20, 30));
     const QImage screen = preview::usedArea(pixels);
     ASSERT_EQ(screen.size(), QSize(128, 128));
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StripsAt, EachStripAtItsOwnPosition)
 {
-    const QImage screen = preview::whiteBitmap({128, 128});
+    const QImage screen = whiteBitmap({128, 128});
     const preview::StripSet strips = exporting::stripsAt(screen, {-50, -200, 0});
     // White at -50 -> (202,202,202); at -200 -> (42,42,42); at 0 stays white.
     EXPECT_EQ(strips.TitleAdjusted.pixel(5, 5), qRgb(202, 202, 202));

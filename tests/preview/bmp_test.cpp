@@ -1,6 +1,6 @@
-#include "preview/bitmap.h"
+#include "base/bitmap.h"
+#include "base/error.h"
 #include "preview/bmp.h"
-#include "preview/error.h"
 #include "preview/picture.h"
 
 #include "bmp_maker.h"

@@ -1,5 +1,5 @@
-#include "preview/bitmap.h"
-#include "preview/error.h"
+#include "base/bitmap.h"
+#include "base/error.h"
 #include "preview/picture.h"
 
 #include "bmp_maker.h"

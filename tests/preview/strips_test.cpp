@@ -1,8 +1,9 @@
-#include "preview/bitmap.h"
+#include "base/bitmap.h"
 #include "preview/strips.h"
 
 #include <gtest/gtest.h>
 
+using namespace tavrenel;
 using namespace tavrenel::preview;
 
 namespace {

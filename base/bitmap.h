@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QSize>
 
-namespace tavrenel::preview {
+namespace tavrenel {
 
 // Every bitmap of the program is a QImage in this one format: 8 bits per
 // channel, opaque, one 32-bit QRgb per pixel (0xffRRGGBB).
@@ -19,4 +19,4 @@ QImage asBitmap(const QImage &image);
 // pixel for pixel, clipped to both images.
 void copyRect(QImage &target, int tx, int ty, const QImage &source, int sx, int sy, int w, int h);
 
-} // namespace tavrenel::preview
+} // namespace tavrenel

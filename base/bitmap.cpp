@@ -1,9 +1,9 @@
-#include "preview/bitmap.h"
+#include "base/bitmap.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace tavrenel::preview {
+namespace tavrenel {
 
 QImage whiteBitmap(QSize size)
 {
@@ -54,4 +54,4 @@ void copyRect(QImage &target, int tx, int ty, const QImage &source, int sx, int 
     }
 }
 
-} // namespace tavrenel::preview
+} // namespace tavrenel

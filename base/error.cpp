@@ -1,4 +1,4 @@
-#include "preview/error.h"
+#include "base/error.h"
 
 #include <utility>
 
