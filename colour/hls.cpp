@@ -1,6 +1,7 @@
 #include "colour/hls.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 
 namespace tavrenel::colour {
@@ -11,8 +12,33 @@ constexpr int kHlsMax = 240;
 constexpr int kRgbMax = 255;
 constexpr int kGreyHue = 160;
 
-// Rounds to the nearest integer, ties to even. std::nearbyint follows the
-// current rounding mode, which is round-to-nearest-even unless changed.
+// The results are defined with round-to-nearest arithmetic: every division,
+// every single-precision store and roundEven. A caller that changed the
+// rounding mode (a plug-in, a numerical library) gets the same results: the
+// mode is set to nearest for the conversion and put back afterwards. In the
+// usual case the mode already is nearest and this costs one read.
+class NearestRounding
+{
+public:
+    NearestRounding() : m_saved(std::fegetround())
+    {
+        if (m_saved != FE_TONEAREST)
+            std::fesetround(FE_TONEAREST);
+    }
+    ~NearestRounding()
+    {
+        if (m_saved != FE_TONEAREST)
+            std::fesetround(m_saved);
+    }
+    NearestRounding(const NearestRounding &) = delete;
+    NearestRounding &operator=(const NearestRounding &) = delete;
+
+private:
+    int m_saved;
+};
+
+// Rounds to the nearest integer, ties to even (std::nearbyint under
+// NearestRounding).
 inline std::int32_t roundEven(double x)
 {
     return static_cast<std::int32_t>(std::nearbyint(x));
@@ -27,6 +53,7 @@ inline std::int32_t clampTo(std::int32_t v, std::int32_t hi)
 
 void RGBtoHLS(ColourWork &cw)
 {
+    const NearestRounding nearest;
     const int cMax = std::max({cw.R, cw.G, cw.B});
     const int cMin = std::min({cw.R, cw.G, cw.B});
     const int sum = cMax + cMin;
@@ -68,7 +95,9 @@ void RGBtoHLS(ColourWork &cw)
     cw.L = clampTo(cw.L, kHlsMax);
 }
 
-float HueToValue(float m1, float m2, float hue)
+namespace {
+
+float hueToValue(float m1, float m2, float hue)
 {
     if (hue < 0.0f)
         hue = float(double(hue) + kHlsMax);
@@ -85,8 +114,17 @@ float HueToValue(float m1, float m2, float hue)
     return m1;
 }
 
+} // namespace
+
+float HueToValue(float m1, float m2, float hue)
+{
+    const NearestRounding nearest;
+    return hueToValue(m1, m2, hue);
+}
+
 void HLStoRGB(ColourWork &cw)
 {
+    const NearestRounding nearest;
     if (cw.S == 0) {
         const std::int32_t grey = roundEven(double(std::int64_t(cw.L) * kRgbMax) / double(kHlsMax));
         cw.R = cw.G = cw.B = grey;
@@ -101,7 +139,7 @@ void HLStoRGB(ColourWork &cw)
         const float m1 = float(double(2 * l) - double(m2));
 
         auto channel = [&](std::int64_t hue) {
-            const float v = HueToValue(m1, m2, float(hue));
+            const float v = hueToValue(m1, m2, float(hue));
             return roundEven((double(v) * kRgbMax + double(kHlsMax / 2)) / double(kHlsMax));
         };
         cw.R = channel(std::int64_t(cw.H) + kHlsMax / 3);

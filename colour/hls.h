@@ -19,7 +19,8 @@ struct ColourWork
 
 // Exact integer-in, integer-out conversions on a 0..240 HLS scale. The points
 // where values are held in single precision and the round-half-to-even steps
-// are part of the result: the handset's skins were tuned against them.
+// are part of the result: the handset's skins were tuned against them. The
+// results do not depend on the floating-point rounding mode the caller set.
 void RGBtoHLS(ColourWork &cw);
 void HLStoRGB(ColourWork &cw);
 float HueToValue(float m1, float m2, float hue);

@@ -1,4 +1,5 @@
 #include "colour/hls.h"
+#include "support/cases.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,49 @@ INSTANTIATE_TEST_SUITE_P(
         ToRgbCase{"saturated_beyond_scale_turns_white", 80, 440, 240, 255, 255, 255},
         ToRgbCase{"saturated_below_zero_clamps_to_black", 0, -80, 240, 0, 0, 0},
         ToRgbCase{"sky_blue_round_trip_is_not_identity", 135, 155, 201, 90, 184, 240}));
+
+// RGB -> HLS, lightness moved, -> RGB: colours where holding M1 and M2 in
+// double instead of single precision changes a channel.
+struct RoundTripCase
+{
+    const char *desc;
+    int r, g, b;
+    int offset;
+    int er, eg, eb;
+};
+
+class HlsRoundTrip : public ::testing::TestWithParam<RoundTripCase>
+{
+};
+
+TEST_P(HlsRoundTrip, GivesExactChannels)
+{
+    const RoundTripCase &c = GetParam();
+    ColourWork cw;
+    cw.R = c.r;
+    cw.G = c.g;
+    cw.B = c.b;
+    RGBtoHLS(cw);
+    cw.L += c.offset;
+    HLStoRGB(cw);
+    EXPECT_EQ(cw.R, c.er);
+    EXPECT_EQ(cw.G, c.eg);
+    EXPECT_EQ(cw.B, c.eb);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HlsRoundTrip,
+    ::testing::Values(
+        // H 155, L 100, S 218: M2 = single(46120 / 240) = 191.333328 and
+        // M1 = single(200 - M2) = 8.66667175, so green is
+        // (32.0000038 * 255 + 120) / 240 = 34.500004 -> 35; with M1 and M2 in
+        // double it would be exactly 34.5, a tie that goes to 34.
+        RoundTripCase{"m1_m2_single_precision_blue", 10, 32, 201, 0, 10, 35, 204},
+        // H 152, L 80, S 161: M1 = 25.8333282f, green 51.4999959 -> 51; in
+        // double exactly 51.5 -> 52.
+        RoundTripCase{"m1_m2_single_precision_navy", 28, 50, 141, 0, 28, 51, 143},
+        RoundTripCase{"sky_blue_comes_back_changed", 88, 184, 240, 0, 90, 184, 240}),
+    tavrenel::testing::caseName);
 
 struct HueCase
 {
