@@ -1,7 +1,6 @@
 #include "export/rgb565.h"
 
 #include "base/bitmap.h"
-#include "colour/colourvalue.h"
 
 namespace tavrenel::exporting {
 
@@ -13,7 +12,7 @@ QByteArray BitmapToRGB565(const QImage &bitmap)
     for (int y = 0; y < image.height(); ++y) {
         const auto *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            const quint16 v = rgb565FromColourValue(colour::colourValueFromRgb(in[x]));
+            const quint16 v = rgb565FromRgb(in[x]);
             *out++ = static_cast<unsigned char>(v & 0xFF);
             *out++ = static_cast<unsigned char>(v >> 8);
         }

@@ -2,6 +2,7 @@
 
 #include "base/bitmap.h"
 #include "base/error.h"
+#include "export/rgb565.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,10 +29,7 @@ QImage stripFileToBitmap(const QByteArray &bytes, const QString &name)
     for (int y = 0; y < height; ++y) {
         auto *out = reinterpret_cast<QRgb *>(bitmap.scanLine(y));
         for (int x = 0; x < width; ++x, in += 2) {
-            const unsigned v = unsigned(in[0]) | (unsigned(in[1]) << 8);
-            const unsigned r = (v >> 11) & 0x1F, g = (v >> 5) & 0x3F, b = v & 0x1F;
-            out[x] =
-                qRgb(int((r << 3) | (r >> 2)), int((g << 2) | (g >> 4)), int((b << 3) | (b >> 2)));
+            out[x] = rgbFromRgb565(quint16(unsigned(in[0]) | (unsigned(in[1]) << 8)));
         }
     }
     return bitmap;

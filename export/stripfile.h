@@ -10,9 +10,8 @@ namespace tavrenel::exporting {
 constexpr int kStripFileRowBytes = 256;
 
 // Unpacks a strip file into a bitmap 128 pixels wide and size / 256 rows
-// high. Each 5- or 6-bit channel is widened by repeating its top bits below
-// it, so 0 stays 0 and the largest value becomes 255, and packing the result
-// again gives back the same bytes. name is the file's path for the message
+// high, each value widened by rgbFromRgb565 (packing the result again gives
+// back the same bytes). name is the file's path for the message
 // when the size is not a whole number of rows. Throws tavrenel::Error.
 QImage stripFileToBitmap(const QByteArray &bytes, const QString &name);
 

@@ -1,11 +1,14 @@
 #include "base/bitmap.h"
 #include "export/rgb565.h"
+#include "support/cases.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 using tavrenel::exporting::BitmapToRGB565;
+using tavrenel::exporting::rgb565FromRgb;
+using tavrenel::exporting::rgbFromRgb565;
 
 namespace {
 
@@ -75,5 +78,89 @@ TEST(Rgb565Layout, StripFileSizes)
     EXPECT_EQ(BitmapToRGB565(tavrenel::whiteBitmap({128, 90})).size(), 23040);
     EXPECT_EQ(BitmapToRGB565(tavrenel::whiteBitmap({128, 18})).size(), 4608);
 }
+
+// Qt's own conversion drops the low bits the same way (no rounding, no
+// dithering), so it serves as a second reference for every colour: a
+// 4096 x 4096 image holds each of the 2^24 colours once.
+TEST(Rgb565AllColours, PackingMatchesQtRgb16)
+{
+    constexpr int kSide = 4096;
+    QImage all(kSide, kSide, tavrenel::kBitmapFormat);
+    for (int y = 0; y < kSide; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(all.scanLine(y));
+        for (int x = 0; x < kSide; ++x)
+            line[x] = 0xFF000000u | QRgb(y * kSide + x);
+    }
+    const QImage qt = all.convertToFormat(QImage::Format_RGB16);
+    const QByteArray bytes = BitmapToRGB565(all);
+    ASSERT_EQ(bytes.size(), qsizetype(2) * kSide * kSide);
+
+    const auto *ours = reinterpret_cast<const unsigned char *>(bytes.constData());
+    int mismatches = 0;
+    for (int y = 0; y < kSide; ++y) {
+        const auto *line = reinterpret_cast<const quint16 *>(qt.constScanLine(y));
+        for (int x = 0; x < kSide; ++x, ours += 2) {
+            const unsigned value = unsigned(ours[0]) | (unsigned(ours[1]) << 8);
+            if (value != line[x] && ++mismatches <= 5)
+                ADD_FAILURE() << "colour 0x" << std::hex << (y * kSide + x) << ": 0x" << value
+                              << ", Qt 0x" << line[x];
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(Rgb565AllValues, WideningMatchesQtRgb16)
+{
+    QImage all(256, 256, QImage::Format_RGB16);
+    for (int y = 0; y < 256; ++y) {
+        auto *line = reinterpret_cast<quint16 *>(all.scanLine(y));
+        for (int x = 0; x < 256; ++x)
+            line[x] = quint16(y * 256 + x);
+    }
+    const QImage qt = all.convertToFormat(tavrenel::kBitmapFormat);
+    int mismatches = 0;
+    for (int y = 0; y < 256; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(qt.constScanLine(y));
+        for (int x = 0; x < 256; ++x) {
+            const auto value = quint16(y * 256 + x);
+            const QRgb ours = rgbFromRgb565(value);
+            if (ours != line[x] && ++mismatches <= 5)
+                ADD_FAILURE() << "0x" << std::hex << value << ": 0x" << ours << ", Qt 0x"
+                              << line[x];
+            if (rgb565FromRgb(ours) != value && ++mismatches <= 5)
+                ADD_FAILURE() << "0x" << std::hex << value << " does not pack back";
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+struct WidenCase
+{
+    const char *desc;
+    quint16 value;
+    QRgb expected;
+};
+
+class Rgb565Widen : public ::testing::TestWithParam<WidenCase>
+{
+};
+
+TEST_P(Rgb565Widen, RepeatsTheTopBits)
+{
+    EXPECT_EQ(rgbFromRgb565(GetParam().value), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Rgb565Widen,
+    ::testing::Values(WidenCase{"zero_stays_black", 0x0000, qRgb(0, 0, 0)},
+                      WidenCase{"all_ones_is_white", 0xFFFF, qRgb(255, 255, 255)},
+                      WidenCase{"red_only", 0xF800, qRgb(255, 0, 0)},
+                      WidenCase{"green_only", 0x07E0, qRgb(0, 255, 0)},
+                      WidenCase{"blue_only", 0x001F, qRgb(0, 0, 255)},
+                      // r 16 -> 128 | 4, g 32 -> 128 | 2, b 16 -> 128 | 4
+                      WidenCase{"top_bits_repeated_below", 0x8410, qRgb(132, 130, 132)},
+                      // r 1 -> 8, g 1 -> 4, b 1 -> 8: a single low bit has no copy
+                      WidenCase{"lowest_steps", 0x0821, qRgb(8, 4, 8)}),
+    tavrenel::testing::caseName);
 
 } // namespace
