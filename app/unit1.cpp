@@ -85,12 +85,7 @@ std::optional<QString> droppedPicture(const QMimeData *data)
     if (urls.size() != 1 || !urls.front().isLocalFile())
         return std::nullopt;
     const QString path = urls.front().toLocalFile();
-    const QFileInfo file(path);
-    const QString extension = file.suffix();
-    const bool picture = extension.compare(u"jpg", Qt::CaseInsensitive) == 0 ||
-                         extension.compare(u"jpeg", Qt::CaseInsensitive) == 0 ||
-                         extension.compare(u"bmp", Qt::CaseInsensitive) == 0;
-    if (!picture || file.isDir())
+    if (preview::pictureKind(path) == preview::PictureKind::Unknown || QFileInfo(path).isDir())
         return std::nullopt;
     return path;
 }

@@ -10,23 +10,36 @@
 
 namespace tavrenel::preview {
 
-Picture loadPicture(const QString &path)
+QString pictureExtension(const QString &path)
 {
-    // The extension is what follows the last dot of the file's name, as typed.
     const QString name = QFileInfo(path).fileName();
     const qsizetype dot = name.lastIndexOf(u'.');
-    const QString extension = dot < 0 ? QString() : name.mid(dot + 1);
-    const bool jpeg = extension.compare(u"jpg", Qt::CaseInsensitive) == 0 ||
-                      extension.compare(u"jpeg", Qt::CaseInsensitive) == 0;
-    const bool bitmap = extension.compare(u"bmp", Qt::CaseInsensitive) == 0;
-    if (!jpeg && !bitmap)
-        throw Error(QStringLiteral("Unknown picture file extension (.") + extension + u')');
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+PictureKind pictureKind(const QString &path)
+{
+    const QString extension = pictureExtension(path);
+    if (extension.compare(u"jpg", Qt::CaseInsensitive) == 0 ||
+        extension.compare(u"jpeg", Qt::CaseInsensitive) == 0)
+        return PictureKind::Jpeg;
+    if (extension.compare(u"bmp", Qt::CaseInsensitive) == 0)
+        return PictureKind::Bitmap;
+    return PictureKind::Unknown;
+}
+
+Picture loadPicture(const QString &path)
+{
+    const PictureKind kind = pictureKind(path);
+    if (kind == PictureKind::Unknown)
+        throw Error(QStringLiteral("Unknown picture file extension (.") + pictureExtension(path) +
+                    u')');
 
     QFile file(path);
     // Unbuffered: the decoders read in their own chunks and seek between rows.
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw Error(QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(path));
-    return jpeg ? readJpeg(file, kUsedArea) : readBitmap(file, kUsedArea);
+    return kind == PictureKind::Jpeg ? readJpeg(file, kUsedArea) : readBitmap(file, kUsedArea);
 }
 
 } // namespace tavrenel::preview

@@ -21,8 +21,15 @@ inline constexpr QSize kUsedArea{128, 128};
 // An area that covers any picture: decode it whole.
 inline constexpr QSize kWholePicture{INT_MAX, INT_MAX};
 
-// Loads a picture file. The extension, compared without regard to case,
-// picks the decoder: ".jpg" and ".jpeg" for JPEG, ".bmp" for Windows bitmaps.
+// The decoder a file's extension picks. The extension is what follows the last
+// dot of the file's name, as typed, compared without regard to case: ".jpg"
+// and ".jpeg" for JPEG, ".bmp" for Windows bitmaps; anything else is Unknown.
+// The one place the rule is written: loading and dropping both use it.
+enum class PictureKind { Unknown, Jpeg, Bitmap };
+QString pictureExtension(const QString &path);
+PictureKind pictureKind(const QString &path);
+
+// Loads a picture file; pictureKind picks the decoder.
 // Only the rows and columns of kUsedArea are decoded, and the file is read
 // piece by piece, so time and memory do not grow with the picture.
 // Throws tavrenel::Error with the user's message.

@@ -5,6 +5,7 @@
 #include "bmp_maker.h"
 #include "jpeg_maker.h"
 #include "pixels.h"
+#include "support/cases.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,6 +39,35 @@ void writeFile(const QString &path, const QByteArray &bytes)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
+
+struct KindCase
+{
+    const char *desc;
+    const char *path;
+    PictureKind expected;
+};
+
+class PictureKindOfName : public ::testing::TestWithParam<KindCase>
+{
+};
+
+TEST_P(PictureKindOfName, FollowsTheLastExtension)
+{
+    EXPECT_EQ(pictureKind(QString::fromUtf8(GetParam().path)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PictureKindOfName,
+    ::testing::Values(KindCase{"jpg", "a/photo.jpg", PictureKind::Jpeg},
+                      KindCase{"jpeg_upper_case", "a/PHOTO.JPEG", PictureKind::Jpeg},
+                      KindCase{"bmp_mixed_case", "photo.Bmp", PictureKind::Bitmap},
+                      KindCase{"only_the_last_extension", "photo.bmp.jpg", PictureKind::Jpeg},
+                      KindCase{"compressed_jpeg_is_not_one", "photo.jpg.gz", PictureKind::Unknown},
+                      KindCase{"no_extension", "folder.jpg/photo", PictureKind::Unknown},
+                      KindCase{"trailing_dot", "photo.", PictureKind::Unknown},
+                      KindCase{"name_is_only_the_extension", "dir/.bmp", PictureKind::Bitmap},
+                      KindCase{"other_picture_format", "photo.png", PictureKind::Unknown}),
+    tavrenel::testing::caseName);
 
 struct NameCase
 {
