@@ -254,8 +254,19 @@ void TForm1::FormCreate()
 
 void TForm1::imagRefresh()
 {
-    const QImage overlay = preview::overlayPattern(patternIndex());
-    Imag->setPicture(preview::composePreview(strips, overlay));
+    Imag->setPicture(preview::composePreview(strips, overlay()));
+}
+
+const QImage &TForm1::overlay()
+{
+    // Decoded when the pattern changes, not on every redraw: a whole re-split
+    // redraws four times. A missing overlay throws each time it is asked for.
+    const int index = patternIndex();
+    if (index != m_overlayIndex || m_overlay.isNull()) {
+        m_overlay = preview::overlayPattern(index);
+        m_overlayIndex = index;
+    }
+    return m_overlay;
 }
 
 void TForm1::sxClick()
@@ -299,6 +310,11 @@ void TForm1::adjustStrip(preview::Strip strip, const QSlider *slider)
 {
     strips.adjust(strip, slider->value());
     imagRefresh();
+}
+
+exporting::Positions TForm1::sliderPositions() const
+{
+    return {titleL->value(), backgrndL->value(), softL->value()};
 }
 
 void TForm1::titleLChange()
@@ -347,11 +363,10 @@ void TForm1::CopyImag()
     // leaves the rest white.
     const QImage thumbnail = preview::usedArea(openi->picture());
     backgr->setPicture(thumbnail);
-    strips.cut(thumbnail);
-    // The sliders keep their positions: the new strips arrive adjusted.
-    titleLChange();
-    backgrndLChange();
-    softLChange();
+    // The sliders keep their positions: the new strips arrive adjusted, each
+    // followed by a redraw as when its slider moves, then one more.
+    exporting::cutAndAdjust(strips, thumbnail, sliderPositions(),
+                            [this](preview::Strip) { imagRefresh(); });
     imagRefresh();
 }
 

@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/picturebox.h"
 #include "base/error.h"
+#include "export/pipeline.h"
 #include "preview/strips.h"
 
 #include <QMainWindow>
@@ -146,11 +147,16 @@ private:
     void createMenu();
     void selectPattern(int index);
     void adjustStrip(preview::Strip strip, const QSlider *slider);
+    exporting::Positions sliderPositions() const;
+    // The selected pattern's overlay, decoded once per pattern.
+    const QImage &overlay();
     void reportError(const QString &message);
 
     Dialogs &m_dialogs;
     QString m_programFolder;
     TForm3 *m_form3 = nullptr;
+    QImage m_overlay;
+    int m_overlayIndex = -1;
 };
 
 template <typename Body> void TForm1::run(Body &&body)

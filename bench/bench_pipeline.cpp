@@ -3,6 +3,7 @@
 #include "base/bitmap.h"
 #include "colour/adjust.h"
 #include "colour/hls.h"
+#include "export/pipeline.h"
 #include "preview/compose.h"
 #include "preview/strips.h"
 
@@ -101,10 +102,7 @@ void BM_ReSplit(benchmark::State &state)
     preview::StripSet strips;
     QImage target;
     for (auto _ : state) {
-        strips.cut(screen);
-        strips.adjust(preview::Strip::Title, 25);
-        strips.adjust(preview::Strip::Backgrnd, -40);
-        strips.adjust(preview::Strip::Soft, 10);
+        exporting::cutAndAdjust(strips, screen, {25, -40, 10});
         preview::composePreviewInto(target, strips, overlay);
         benchmark::DoNotOptimize(target.constBits());
     }

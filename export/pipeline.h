@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <functional>
+
 namespace tavrenel::exporting {
 
 // The three slider positions, -200 to 200 each.
@@ -14,9 +16,17 @@ struct Positions
     int soft = 0;
 };
 
+// The one road from a 128 x 128 screen area to the strip set, taken by the
+// editor's CopyImag and by tavrenel-export alike: the area is cut into the
+// sources, then the title, the background and the soft-key strip are
+// adjusted at their positions, in that order. afterEach, when given, runs
+// after each strip's adjustment (the editor redraws its preview there, as its
+// slider handlers do).
+void cutAndAdjust(preview::StripSet &strips, const QImage &screen, const Positions &positions,
+                  const std::function<void(preview::Strip)> &afterEach = {});
+
 // The strip set the editor holds for a screen area with the sliders at
-// these positions: the area cut into the strips, each adjusted at its own
-// position.
+// these positions (cutAndAdjust into a new set).
 preview::StripSet stripsAt(const QImage &screen, const Positions &positions);
 
 } // namespace tavrenel::exporting

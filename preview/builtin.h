@@ -17,8 +17,9 @@ QByteArray builtInResource(const QString &name);
 // The resource name of the overlay for a zero-based pattern index: "S1" for 0.
 QString overlayResourceName(int patternIndex);
 
-// The overlay of a pattern, decoded afresh on every call (the composition
-// asks for it each time it draws). Throws Error when it is missing.
+// The overlay of a pattern, decoded afresh on every call (the editor keeps
+// the selected pattern's overlay between redraws). Throws Error when it is
+// missing.
 QImage overlayPattern(int patternIndex);
 
 // Decodes a built-in JPEG picture whole. A missing resource yields an empty
