@@ -1,5 +1,6 @@
 #include "app/linklabel.h"
 #include "app/unit3.h"
+#include "support/cases.h"
 #include "support/fakedialogs.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,15 +53,6 @@ void sendClick(QWidget *widget, QPoint releaseAt, Qt::MouseButton button = Qt::L
                         Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &release);
 }
-
-// Test names taken from each case's desc.
-struct ByDesc
-{
-    template <typename Case> std::string operator()(const ::testing::TestParamInfo<Case> &p) const
-    {
-        return p.param.desc;
-    }
-};
 
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
@@ -101,11 +92,6 @@ struct ControlCase
     QRect place;
     Size size = Size::GrowsToFitText;
 };
-
-std::ostream &operator<<(std::ostream &os, const ControlCase &c)
-{
-    return os << c.desc;
-}
 
 class AboutControls : public AboutDialog, public ::testing::WithParamInterface<ControlCase>
 {
@@ -158,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                     QRect(42, 264, 121, 13)},
         ControlCase{"mail_link", "VasConnectLabel2", "quorv@example.com", QRect(53, 280, 98, 13)},
         ControlCase{"ok_button", "Button1", "Ok", QRect(178, 272, 75, 25), Size::Exact}),
-    ByDesc());
+    tavrenel::testing::caseName);
 
 TEST_F(AboutDialog, MembersAreTheNamedControls)
 {
@@ -227,11 +213,6 @@ struct HintCase
     const char *hint;
 };
 
-std::ostream &operator<<(std::ostream &os, const HintCase &c)
-{
-    return os << c.desc;
-}
-
 class AboutHints : public AboutDialog, public ::testing::WithParamInterface<HintCase>
 {
 };
@@ -251,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HintCase{"mail", "VasConnectLabel2",
                                "My mail, but there to write a current when there will be "
                                "questions ;)"}),
-    ByDesc());
+    tavrenel::testing::caseName);
 
 struct NameCase
 {
@@ -260,11 +241,6 @@ struct NameCase
     const char *caption;
     const char *text;
 };
-
-std::ostream &operator<<(std::ostream &os, const NameCase &c)
-{
-    return os << c.desc;
-}
 
 class AboutNames : public AboutDialog, public ::testing::WithParamInterface<NameCase>
 {
@@ -309,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AboutNames,
     ::testing::Values(NameCase{"tester", "r1", "The main tester of the program", "ICQ: #012345678"},
                       NameCase{"translator", "r2", "Translator (Rus-Eng)", "ICQ: #087654321"}),
-    ByDesc());
+    tavrenel::testing::caseName);
 
 struct LinkCase
 {
@@ -318,11 +294,6 @@ struct LinkCase
     LinkLabel::Kind kind;
     const char *url;
 };
-
-std::ostream &operator<<(std::ostream &os, const LinkCase &c)
-{
-    return os << c.desc;
-}
 
 class AboutLinks : public AboutDialog, public ::testing::WithParamInterface<LinkCase>
 {
@@ -372,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "mailto:quorv@example.com"},
                       LinkCase{"fan_club_site", "VasConnectLabel3", LinkLabel::Kind::Web,
                                "http://www.skinfolk.example.org"}),
-    ByDesc());
+    tavrenel::testing::caseName);
 
 TEST_F(AboutDialog, LinkRestoresTheColourItHadBeforeTheMouseCame)
 {
@@ -488,11 +459,6 @@ struct HelpUrlCase
     const char *url;
 };
 
-std::ostream &operator<<(std::ostream &os, const HelpUrlCase &c)
-{
-    return os << c.desc;
-}
-
 class HelpFileUrl : public ::testing::TestWithParam<HelpUrlCase>
 {
 };
@@ -515,7 +481,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HelpFileUrl,
                                            HelpUrlCase{"folder_with_blank", "/home/a b/Tavrenel",
                                                        "Help.txt",
                                                        "file:///home/a b/Tavrenel/Help.txt"}),
-                         ByDesc());
+                         tavrenel::testing::caseName);
 
 TEST(HelpCommands, AskTheDesktopForTheFilesInTheProgramFolderWithoutAnyMessage)
 {
@@ -538,11 +504,6 @@ struct HelpTextCase
     const char *desc;
     const char *needle;
 };
-
-std::ostream &operator<<(std::ostream &os, const HelpTextCase &c)
-{
-    return os << c.desc;
-}
 
 QString helpText(const char *name)
 {
@@ -586,7 +547,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HelpTextCase{"help_key", "F1"}, HelpTextCase{"exit_key", "Alt+F4"},
                       HelpTextCase{"default_background", "xp_blue.jpg"},
                       HelpTextCase{"command_line_twin", "tavrenel-export --help"}),
-    ByDesc());
+    tavrenel::testing::caseName);
 
 TEST(HelpFiles, RussianGuideIsWrittenInRussian)
 {

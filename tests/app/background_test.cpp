@@ -1,4 +1,5 @@
 #include "app/unit1.h"
+#include "support/cases.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -173,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"BitmapWithoutSignature", "bad.bmp", "XX not a bitmap",
                     "Bitmap image is not valid."},
         FailureCase{"NotAJpeg", "bad.jpg", "BM this is no JPEG at all", "JPEG error #53."}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 TEST_F(BackgroundTest, CancelChangesNothing)
 {
@@ -231,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CommandCase{"BrowseButton",
                                   [](TForm1 &f) { QTest::mouseClick(f.Button1, Qt::LeftButton); }},
                       CommandCase{"MenuItem", [](TForm1 &f) { f.N15->trigger(); }}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 TEST_F(BackgroundTest, DefaultBackgroundIsLoadedAtStartUp)
 {
@@ -301,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
     StartUp, DefaultBackgroundFailureTest,
     ::testing::Values(StartCase{"Missing", nullptr, "Cannot open file %1/Images/xp_blue.jpg."},
                       StartCase{"Unreadable", "BM this is no JPEG at all", "JPEG error #53."}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 struct DropCase
 {
@@ -381,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(
             "PlainText",
             [](QMimeData &d, const QString &f) { d.setText(f + QStringLiteral("/bands.bmp")); },
             false}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 TEST_F(DropTest, DroppedFileFailsWithTheDialogsMessage)
 {

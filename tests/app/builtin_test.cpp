@@ -1,6 +1,7 @@
 #include "artwork.h"
 #include "base/error.h"
 #include "preview/builtin.h"
+#include "support/cases.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Names, ResourceNameTest,
                                            NameCase{"HandsetUpperCase", "D100", "d100.jpg"},
                                            NameCase{"FirstOverlay", "S1", "s1.dib"},
                                            NameCase{"LastOverlayLowerCase", "s4", "s4.dib"}),
-                         [](const auto &p) { return std::string(p.param.desc); });
+                         tavrenel::testing::caseName);
 
 struct MissingCase
 {
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MissingCase{"FifthOverlay", "S5", "Resource S5 not found"},
                       MissingCase{"PrefixOfAName", "S", "Resource S not found"},
                       MissingCase{"NameWithExtension", "d100.jpg", "Resource d100.jpg not found"}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 TEST(OverlayTest, IndexZeroIsS1AndIndexThreeIsS4)
 {
@@ -192,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Assets, CommittedAssetTest,
                                            AssetCase{"Overlay3", "s3.dib"},
                                            AssetCase{"Overlay4", "s4.dib"},
                                            AssetCase{"DefaultBackground", "Images/xp_blue.jpg"}),
-                         [](const auto &p) { return std::string(p.param.desc); });
+                         tavrenel::testing::caseName);
 
 TEST(ArtworkTest, EightBitBitmapRefusesMoreThan256Colours)
 {

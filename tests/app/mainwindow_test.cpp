@@ -1,6 +1,7 @@
 #include "app/qtdialogs.h"
 #include "app/unit1.h"
 #include "app/unit3.h"
+#include "support/cases.h"
 #include "support/fakedialogs.h"
 #include "windowfixture.h"
 
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"BackgroundBox", "GroupBox3", "client", {200, 248, 193, 169}, true},
         PlaceCase{"BrowseButtonBesideThumbnail", "Button1", "GroupBox3", {152, 24, 27, 17}, true},
         PlaceCase{"Thumbnail", "backgr", "GroupBox3", {16, 24, 128, 128}, true}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 TEST_F(MainWindowTest, CaptionsAndListAreTheProgramsOwn)
 {
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"Information", "N4", "N3", "Information", QKeySequence(Qt::Key_F1)},
         MenuCase{"InformationRu", "Informationru1", "N3", "Information_ru", QKeySequence()},
         MenuCase{"About", "N6", "N3", "About", QKeySequence()}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 TEST_F(MainWindowTest, MenuBarHoldsTheThreeMenusInOrder)
 {
@@ -220,7 +221,7 @@ TEST_P(CloseTest, ClosesTheWindow)
 
 INSTANTIATE_TEST_SUITE_P(Exit, CloseTest,
                          ::testing::Values(CloseCase{"AltF4", true}, CloseCase{"ExitItem", false}),
-                         [](const auto &p) { return std::string(p.param.desc); });
+                         tavrenel::testing::caseName);
 
 TEST_F(MainWindowTest, HelpItemsAskTheDesktopForTheHelpFilesBesideTheProgram)
 {
@@ -301,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(Patterns, PatternChoiceTest,
                                            PatternCase{"Pattern2FromList", Chooser::List, 1},
                                            PatternCase{"Pattern4FromMenu", Chooser::Menu, 3},
                                            PatternCase{"BackToPattern1FromMenu", Chooser::Menu, 0}),
-                         [](const auto &p) { return std::string(p.param.desc); });
+                         tavrenel::testing::caseName);
 
 TEST_F(MainWindowTest, SelectionMadeInCodeRunsNoHandler)
 {
@@ -379,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, SliderKeyTest,
                                            SliderKeyCase{"PageDownByTwo", Qt::Key_PageDown, -2},
                                            SliderKeyCase{"HomeToLowEnd", Qt::Key_Home, -200},
                                            SliderKeyCase{"EndToHighEnd", Qt::Key_End, 200}),
-                         [](const auto &p) { return std::string(p.param.desc); });
+                         tavrenel::testing::caseName);
 
 TEST_F(MainWindowTest, ClickInTheChannelMovesByTwo)
 {
@@ -444,7 +445,7 @@ INSTANTIATE_TEST_SUITE_P(Strips, SliderStripTest,
                          ::testing::Values(StripCase{"Title", "titleL", D, D, W, W, W, W},
                                            StripCase{"Backgrnd", "backgrndL", W, W, D, D, W, W},
                                            StripCase{"Soft", "softL", W, W, W, W, D, D}),
-                         [](const auto &p) { return std::string(p.param.desc); });
+                         tavrenel::testing::caseName);
 
 TEST(ErrorBoxTest, StopIconOneOkButtonAndTheProgramsTitle)
 {

@@ -1,5 +1,6 @@
 #include "app/opendialog.h"
 #include "app/unit1.h"
+#include "support/cases.h"
 #include "windowfixture.h"
 
 #include <QLabel>
@@ -40,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"NameWithoutPatterns", "Pictures|*.png;*.gif", {"Pictures (*.png *.gif)"}},
         FilterCase{"DanglingNameIgnored", "Bitmaps (*.bmp)|*.bmp|Other", {"Bitmaps (*.bmp)"}},
         FilterCase{"Empty", "", {}}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 class OpenDialogTest : public ::testing::Test
 {
@@ -172,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "Picture:",
                                {}},
                       PaneCase{"Folder", [](const QString &f) { return f; }, "Picture:", {}}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 TEST(PreviewPaneStateTest, NoneReplacesTheLastPicture)
 {

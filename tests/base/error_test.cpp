@@ -1,8 +1,7 @@
 #include "base/error.h"
+#include "support/cases.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
 
 namespace {
 
@@ -12,11 +11,6 @@ struct BoxCase
     const char *message;
     const char *expected;
 };
-
-std::ostream &operator<<(std::ostream &os, const BoxCase &c)
-{
-    return os << c.desc;
-}
 
 class ErrorBoxText : public ::testing::TestWithParam<BoxCase>
 {
@@ -43,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"slash_sorts_after_full_stop", "Cannot create file /", "Cannot create file /."},
         BoxCase{"hyphen_sorts_before_full_stop", "a-", "a-"},
         BoxCase{"cyrillic_letter_gets_full_stop", "Ошибка", "Ошибка."},
-        BoxCase{"empty_stays_empty", "", ""}));
+        BoxCase{"empty_stays_empty", "", ""}),
+    tavrenel::testing::caseName);
 
 TEST(Error, CarriesItsMessage)
 {

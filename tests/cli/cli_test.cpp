@@ -1,6 +1,7 @@
 // tavrenel-export run as a separate process, the way scripts use it.
 #include "export/rgb565.h"
 #include "preview/builtin.h"
+#include "support/cases.h"
 #include "support/files.h"
 
 #include <QDir>
@@ -10,8 +11,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
 
 namespace {
 
@@ -116,11 +115,6 @@ struct PreviewCase
     int overlayIndex;
 };
 
-std::ostream &operator<<(std::ostream &os, const PreviewCase &c)
-{
-    return os << c.desc;
-}
-
 class ExportPreview : public ExportProgram, public ::testing::WithParamInterface<PreviewCase>
 {
 };
@@ -165,7 +159,8 @@ TEST_P(ExportPreview, StripsUnderThePatternsOverlay)
 INSTANTIATE_TEST_SUITE_P(Patterns, ExportPreview,
                          ::testing::Values(PreviewCase{"pattern_2", "2", 1},
                                            PreviewCase{"pattern_4", "4", 3},
-                                           PreviewCase{"all_uses_pattern_1", "all", 0}));
+                                           PreviewCase{"all_uses_pattern_1", "all", 0}),
+                         tavrenel::testing::caseName);
 
 struct DecodeCase
 {
@@ -175,11 +170,6 @@ struct DecodeCase
     int x, y;
     QRgb colour;
 };
-
-std::ostream &operator<<(std::ostream &os, const DecodeCase &c)
-{
-    return os << c.desc;
-}
 
 class DecodeProgram : public ExportProgram, public ::testing::WithParamInterface<DecodeCase>
 {
@@ -207,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Files, DecodeProgram,
                              // 0xCE59: 25 -> 206, 50 -> 203, 25 -> 206
                              DecodeCase{"backgrnd", "backgrnd1.ani", 90, 0, 0, qRgb(206, 203, 206)},
                              // 0x5DDE: 11 -> 90, 46 -> 186, 30 -> 247
-                             DecodeCase{"soft", "soft1.ani", 18, 16, 0, qRgb(90, 186, 247)}));
+                             DecodeCase{"soft", "soft1.ani", 18, 16, 0, qRgb(90, 186, 247)}),
+                         tavrenel::testing::caseName);
 
 // Failures: the editor's message (as its error box shows it), status 1, and
 // nothing written. Bad command lines: the usage, status 2, nothing written.
@@ -218,11 +209,6 @@ struct FailureCase
     int status;
     const char *firstLine; // of standard error, "{dir}" likewise
 };
-
-std::ostream &operator<<(std::ostream &os, const FailureCase &c)
-{
-    return os << c.desc;
-}
 
 class ExportFailure : public ExportProgram, public ::testing::WithParamInterface<FailureCase>
 {
@@ -325,7 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"decode_without_png",
                     {"--decode", "{dir}/short.ani"},
                     2,
-                    "tavrenel-export: --decode needs --png OUT.png"}));
+                    "tavrenel-export: --decode needs --png OUT.png"}),
+    tavrenel::testing::caseName);
 
 struct InfoCase
 {
@@ -333,11 +320,6 @@ struct InfoCase
     const char *option;
     const char *firstLine;
 };
-
-std::ostream &operator<<(std::ostream &os, const InfoCase &c)
-{
-    return os << c.desc;
-}
 
 class InfoProgram : public ExportProgram, public ::testing::WithParamInterface<InfoCase>
 {
@@ -359,6 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
         InfoCase{"help", "--help",
                  "Usage: tavrenel-export [--pattern 1|2|3|4|all] [--title L] [--backgrnd L] "
                  "[--soft L]"},
-        InfoCase{"version", "--version", "tavrenel-export (Tavrenel Edit v1.1)"}));
+        InfoCase{"version", "--version", "tavrenel-export (Tavrenel Edit v1.1)"}),
+    tavrenel::testing::caseName);
 
 } // namespace

@@ -1,8 +1,7 @@
 #include "export/commandline.h"
+#include "support/cases.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
 
 using namespace tavrenel::exporting;
 
@@ -38,11 +37,6 @@ struct ParseCase
     QStringList arguments;
     const char *expected;
 };
-
-std::ostream &operator<<(std::ostream &os, const ParseCase &c)
-{
-    return os << c.desc;
-}
 
 class ParseCommandLine : public ::testing::TestWithParam<ParseCase>
 {
@@ -117,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "usage: --decode does not go with --title"},
         ParseCase{"decode_with_picture",
                   {"--decode", "t.ani", "--png", "t.png", "a.jpg"},
-                  "usage: --decode takes no PICTURE"}));
+                  "usage: --decode takes no PICTURE"}),
+    tavrenel::testing::caseName);
 
 } // namespace

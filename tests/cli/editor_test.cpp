@@ -1,6 +1,7 @@
 // The same picture at the same slider positions, saved by the editor's menu
 // command and written by tavrenel-export, gives the same files.
 #include "app/unit1.h"
+#include "support/cases.h"
 #include "support/fakedialogs.h"
 #include "support/files.h"
 
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <vector>
 
 using namespace tavrenel;
@@ -34,11 +34,6 @@ struct SameFilesCase
     const char *files;
     bool golden; // the committed golden set applies
 };
-
-std::ostream &operator<<(std::ostream &os, const SameFilesCase &c)
-{
-    return os << c.desc;
-}
 
 class EditorAndExport : public ::testing::TestWithParam<SameFilesCase>
 {
@@ -93,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SameFilesCase{"golden_set", 2, 50, -50, 0,
                                     "backgrnd1.ani soft1.ani title1.ani", true},
                       SameFilesCase{"pattern_4_far_positions", 4, -120, 35, 200,
-                                    "backgrnd3.ani soft3.ani title3.ani", false}));
+                                    "backgrnd3.ani soft3.ani title3.ani", false}),
+    tavrenel::testing::caseName);
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "support/cases.h"
 // cmake --install into a temporary prefix, then both programs started from
 // there as a user would start them.
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 
 namespace {
 
@@ -94,11 +94,6 @@ struct LayoutCase
     bool executable;
 };
 
-std::ostream &operator<<(std::ostream &os, const LayoutCase &c)
-{
-    return os << c.desc;
-}
-
 class InstalledLayout : public Installed, public ::testing::WithParamInterface<LayoutCase>
 {
 };
@@ -123,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"help_beside_the_editor", kLibDir + "/tavrenel-edit/Help.txt", false},
         LayoutCase{"russian_help_beside_the_editor", kLibDir + "/tavrenel-edit/Help_ru.txt", false},
         LayoutCase{"desktop_entry", "share/applications/tavrenel-edit.desktop", false},
-        LayoutCase{"menu_icon", "share/icons/hicolor/48x48/apps/tavrenel-edit.png", false}));
+        LayoutCase{"menu_icon", "share/icons/hicolor/48x48/apps/tavrenel-edit.png", false}),
+    tavrenel::testing::caseName);
 
 TEST_F(Installed, ExportRunsFromThePath)
 {

@@ -1,9 +1,8 @@
 #include "base/bitmap.h"
 #include "colour/adjust.h"
+#include "support/cases.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
 
 using tavrenel::colour::shiftLightness;
 
@@ -16,11 +15,6 @@ struct ShiftCase
     int offset;
     QRgb expected;
 };
-
-std::ostream &operator<<(std::ostream &os, const ShiftCase &c)
-{
-    return os << c.desc;
-}
 
 class ShiftLightness : public ::testing::TestWithParam<ShiftCase>
 {
@@ -53,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShiftCase{"red_plus_50", qRgb(255, 0, 0), 50, qRgb(255, 108, 107)},
         ShiftCase{"red_minus_50", qRgb(255, 0, 0), -50, qRgb(150, 0, 0)},
         ShiftCase{"red_plus_200_clamps_white", qRgb(255, 0, 0), 200, qRgb(255, 255, 255)},
-        ShiftCase{"red_minus_200_clamps_black", qRgb(255, 0, 0), -200, qRgb(0, 0, 0)}));
+        ShiftCase{"red_minus_200_clamps_black", qRgb(255, 0, 0), -200, qRgb(0, 0, 0)}),
+    tavrenel::testing::caseName);
 
 TEST(ShiftLightnessPure, DependsOnlyOnSourceAndOffset)
 {

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 using tavrenel::colour::ColourWork;
 using tavrenel::colour::HLStoRGB;
 using tavrenel::colour::HueToValue;
@@ -18,11 +16,6 @@ struct ToHlsCase
     int r, g, b;
     int h, l, s;
 };
-
-std::ostream &operator<<(std::ostream &os, const ToHlsCase &c)
-{
-    return os << c.desc;
-}
 
 class RgbToHls : public ::testing::TestWithParam<ToHlsCase>
 {
@@ -70,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         // L = (328*240+255)/510 = 154.85 -> 155; S = (152*240 + 91)/182 = 200.94 -> 201;
         // B max: 160 + Gd - Rd, Gd = (56*40+76)/152 = 15.2368..., Rd = (152*40+76)/152 = 40.5
         // -> 134.74 -> 135.
-        ToHlsCase{"sky_blue_high_lightness_branch", 88, 184, 240, 135, 155, 201}));
+        ToHlsCase{"sky_blue_high_lightness_branch", 88, 184, 240, 135, 155, 201}),
+    tavrenel::testing::caseName);
 
 struct ToRgbCase
 {
@@ -78,11 +72,6 @@ struct ToRgbCase
     int h, l, s;
     int r, g, b;
 };
-
-std::ostream &operator<<(std::ostream &os, const ToRgbCase &c)
-{
-    return os << c.desc;
-}
 
 class HlsToRgb : public ::testing::TestWithParam<ToRgbCase>
 {
@@ -115,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         ToRgbCase{"saturated_at_full_lightness_turns_white", 0, 240, 240, 255, 255, 255},
         ToRgbCase{"saturated_beyond_scale_turns_white", 80, 440, 240, 255, 255, 255},
         ToRgbCase{"saturated_below_zero_clamps_to_black", 0, -80, 240, 0, 0, 0},
-        ToRgbCase{"sky_blue_round_trip_is_not_identity", 135, 155, 201, 90, 184, 240}));
+        ToRgbCase{"sky_blue_round_trip_is_not_identity", 135, 155, 201, 90, 184, 240}),
+    tavrenel::testing::caseName);
 
 // RGB -> HLS, lightness moved, -> RGB: colours where holding M1 and M2 in
 // double instead of single precision changes a channel.
@@ -167,11 +157,6 @@ struct HueCase
     float expected;
 };
 
-std::ostream &operator<<(std::ostream &os, const HueCase &c)
-{
-    return os << c.desc;
-}
-
 class HueToValueTest : public ::testing::TestWithParam<HueCase>
 {
 };
@@ -192,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HueToValueTest,
                              HueCase{"falling_edge", 0.0f, 240.0f, 140.0f, 120.5f},
                              HueCase{"hundred_sixty_gives_m1", 10.0f, 200.0f, 160.0f, 10.0f},
                              HueCase{"negative_hue_wraps_up", 10.0f, 200.0f, -20.0f, 10.0f},
-                             HueCase{"hue_above_scale_wraps_down", 0.0f, 240.0f, 260.0f, 120.5f}));
+                             HueCase{"hue_above_scale_wraps_down", 0.0f, 240.0f, 260.0f, 120.5f}),
+                         tavrenel::testing::caseName);
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/folderdialog.h"
+#include "support/cases.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -10,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 using namespace tavrenel::app;
 
 namespace {
@@ -22,11 +21,6 @@ struct TitleCase
     const char *title;
     const char *shown;
 };
-
-std::ostream &operator<<(std::ostream &os, const TitleCase &c)
-{
-    return os << c.desc;
-}
 
 class FolderTitle : public ::testing::TestWithParam<TitleCase>
 {
@@ -48,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Titles, FolderTitle,
                                                      "backgrnd2.ani, title2.ani and soft2.ani"},
                                            TitleCase{"single_line_unchanged", "Pick one",
                                                      "Pick one"},
-                                           TitleCase{"two_breaks", "a\n\rb\n\rc", "a\nb\nc"}));
+                                           TitleCase{"two_breaks", "a\n\rb\n\rc", "a\nb\nc"}),
+                         tavrenel::testing::caseName);
 
 class FolderDialogTest : public ::testing::Test
 {

@@ -1,8 +1,7 @@
 #include "export/pathshort.h"
+#include "support/cases.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
 
 using tavrenel::exporting::MinimizeName;
 
@@ -25,11 +24,6 @@ struct ShortCase
     int maxWidth;
     const char *expected;
 };
-
-std::ostream &operator<<(std::ostream &os, const ShortCase &c)
-{
-    return os << c.desc;
-}
 
 class MinimizeNameRule : public ::testing::TestWithParam<ShortCase>
 {
@@ -63,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShortCase{"root_alone", "/", 1, "/"},
         ShortCase{"drive_kept_as_root", "C:/alpha/beta/skins", 189, "C:/.../beta/skins"},
         ShortCase{"drive_with_the_last_folder", "C:/alpha/beta/skins", 148, "C:/.../skins"},
-        ShortCase{"drive_dropped", "C:/alpha/beta/skins", 98, ".../skins"}));
+        ShortCase{"drive_dropped", "C:/alpha/beta/skins", 98, ".../skins"}),
+    tavrenel::testing::caseName);
 
 } // namespace

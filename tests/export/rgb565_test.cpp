@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 using tavrenel::exporting::BitmapToRGB565;
 using tavrenel::exporting::rgb565FromRgb;
 using tavrenel::exporting::rgbFromRgb565;
@@ -18,11 +16,6 @@ struct PackCase
     QRgb colour;
     unsigned char low, high;
 };
-
-std::ostream &operator<<(std::ostream &os, const PackCase &c)
-{
-    return os << c.desc;
-}
 
 class Rgb565Pixel : public ::testing::TestWithParam<PackCase>
 {
@@ -48,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PackCase{"blue_in_low_bits", qRgb(0, 0, 255), 0x1F, 0x00},
                       PackCase{"low_bits_truncated_not_rounded", qRgb(7, 3, 7), 0x00, 0x00},
                       // 0x80>>3=16, 0x40>>2=16, 0x20>>3=4 -> 0x8204
-                      PackCase{"mixed_channels", qRgb(0x80, 0x40, 0x20), 0x04, 0x82}));
+                      PackCase{"mixed_channels", qRgb(0x80, 0x40, 0x20), 0x04, 0x82}),
+    tavrenel::testing::caseName);
 
 TEST(Rgb565Layout, RowsFromTheTopLeftToRight)
 {

@@ -4,6 +4,7 @@
 #include "preview/strips.h"
 
 #include "golden_picture.h"
+#include "support/cases.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,7 +17,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <ostream>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -132,11 +132,6 @@ struct NameCase
     const char *title, *backgrnd, *soft;
 };
 
-std::ostream &operator<<(std::ostream &os, const NameCase &c)
-{
-    return os << c.desc;
-}
-
 class StripFileNames : public ::testing::TestWithParam<NameCase>
 {
 };
@@ -159,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Patterns, StripFileNames,
                                            NameCase{"pattern_2_is_1", 1, "/skins/title1.ani",
                                                     "/skins/backgrnd1.ani", "/skins/soft1.ani"},
                                            NameCase{"pattern_4_is_3", 3, "/skins/title3.ani",
-                                                    "/skins/backgrnd3.ani", "/skins/soft3.ani"}));
+                                                    "/skins/backgrnd3.ani", "/skins/soft3.ani"}),
+                         tavrenel::testing::caseName);
 
 struct JoinCase
 {
@@ -167,11 +163,6 @@ struct JoinCase
     const char *folder;
     const char *expected;
 };
-
-std::ostream &operator<<(std::ostream &os, const JoinCase &c)
-{
-    return os << c.desc;
-}
 
 class PathInFolder : public ::testing::TestWithParam<JoinCase>
 {
@@ -189,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(Folders, PathInFolder,
                                                     "/home/ann/skins/soft2.ani"},
                                            JoinCase{"root_not_doubled", "/", "/soft2.ani"},
                                            JoinCase{"trailing_separator_not_doubled", "/home/ann/",
-                                                    "/home/ann/soft2.ani"}));
+                                                    "/home/ann/soft2.ani"}),
+                         tavrenel::testing::caseName);
 
 // The committed golden files themselves, against colours worked out by hand
 // from the adjustment and packing rules: title at +50, background at -50,
@@ -201,11 +193,6 @@ struct GoldenPixelCase
     int x, y;
     unsigned char low, high;
 };
-
-std::ostream &operator<<(std::ostream &os, const GoldenPixelCase &c)
-{
-    return os << c.desc;
-}
 
 class GoldenSet : public ::testing::TestWithParam<GoldenPixelCase>
 {
@@ -237,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
         // (128,128,128) at 0 -> (129,129,129) -> 0x8410
         GoldenPixelCase{"soft_grey_round_trip", "soft1.ani", 0, 0, 0x10, 0x84},
         // (88,184,240) at 0 -> (90,184,240) -> 0x5DDE
-        GoldenPixelCase{"soft_blue_round_trip", "soft1.ani", 16, 17, 0xDE, 0x5D}));
+        GoldenPixelCase{"soft_blue_round_trip", "soft1.ani", 16, 17, 0xDE, 0x5D}),
+    tavrenel::testing::caseName);
 
 class SaveStrips : public ::testing::Test
 {
@@ -323,11 +311,6 @@ struct FailureCase
     bool permissionBased = false;
 };
 
-std::ostream &operator<<(std::ostream &os, const FailureCase &c)
-{
-    return os << c.desc;
-}
-
 class SaveFailure : public SaveStrips, public ::testing::WithParamInterface<FailureCase>
 {
 };
@@ -403,6 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
                         QFile::setPermissions(root + "/skins/backgrnd1.ani", QFile::ReadOwner);
                         return root + "/skins";
                     },
-                    "Cannot create file {root}/skins/backgrnd1.ani", 0, true}));
+                    "Cannot create file {root}/skins/backgrnd1.ani", 0, true}),
+    tavrenel::testing::caseName);
 
 } // namespace

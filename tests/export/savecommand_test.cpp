@@ -5,6 +5,7 @@
 #include "support/files.h"
 
 #include "golden_picture.h"
+#include "support/cases.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <vector>
 
 using namespace tavrenel;
@@ -73,11 +73,6 @@ struct PatternCase
     const char *message; // "{folder}" stands for the chosen folder
 };
 
-std::ostream &operator<<(std::ostream &os, const PatternCase &c)
-{
-    return os << c.desc;
-}
-
 class SaveCommandPattern : public SaveCommand, public ::testing::WithParamInterface<PatternCase>
 {
 };
@@ -122,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "backgrnd3.ani, title3.ani and soft3.ani",
                     "backgrnd3.ani soft3.ani title3.ani",
                     "Files backgrnd3.ani, title3.ani and soft3.ani were saved in a folder:\n\r"
-                    "{folder}/"}));
+                    "{folder}/"}),
+    tavrenel::testing::caseName);
 
 TEST_F(SaveCommand, Pattern2WritesTheGoldenSet)
 {
@@ -156,11 +152,6 @@ struct FontCase
     bool wholeFolder; // else only the last folder name
 };
 
-std::ostream &operator<<(std::ostream &os, const FontCase &c)
-{
-    return os << c.desc;
-}
-
 class SaveCommandFont : public SaveCommand, public ::testing::WithParamInterface<FontCase>
 {
 };
@@ -185,18 +176,14 @@ TEST_P(SaveCommandFont, MeasuresInTheWindowFont)
 
 INSTANTIATE_TEST_SUITE_P(Fonts, SaveCommandFont,
                          ::testing::Values(FontCase{"one_pixel_font_fits_whole", 1, true},
-                                           FontCase{"huge_font_keeps_the_last_name", 300, false}));
+                                           FontCase{"huge_font_keeps_the_last_name", 300, false}),
+                         tavrenel::testing::caseName);
 
 struct CancelCase
 {
     const char *desc;
     std::optional<QString> answer;
 };
-
-std::ostream &operator<<(std::ostream &os, const CancelCase &c)
-{
-    return os << c.desc;
-}
 
 class SaveCommandCancel : public SaveCommand, public ::testing::WithParamInterface<CancelCase>
 {
@@ -219,7 +206,8 @@ TEST_P(SaveCommandCancel, WritesAndShowsNothing)
 
 INSTANTIATE_TEST_SUITE_P(Answers, SaveCommandCancel,
                          ::testing::Values(CancelCase{"cancel", std::nullopt},
-                                           CancelCase{"no_file_system_path", QString()}));
+                                           CancelCase{"no_file_system_path", QString()}),
+                         tavrenel::testing::caseName);
 
 TEST_F(SaveCommand, LastFolderPreselectedNextTime)
 {

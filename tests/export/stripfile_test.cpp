@@ -3,10 +3,9 @@
 #include "export/pipeline.h"
 #include "export/rgb565.h"
 #include "export/stripfile.h"
+#include "support/cases.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
 
 using namespace tavrenel;
 using exporting::stripFileToBitmap;
@@ -19,11 +18,6 @@ struct UnpackCase
     unsigned char low, high;
     QRgb colour;
 };
-
-std::ostream &operator<<(std::ostream &os, const UnpackCase &c)
-{
-    return os << c.desc;
-}
 
 class StripFileUnpack : public ::testing::TestWithParam<UnpackCase>
 {
@@ -51,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UnpackCase{"green_from_middle_bits", 0xE0, 0x07, qRgb(0, 255, 0)},
                       UnpackCase{"blue_from_low_bits", 0x1F, 0x00, qRgb(0, 0, 255)},
                       // red 16 -> 132, green 16 -> 65, blue 4 -> 33
-                      UnpackCase{"mixed_low_byte_first", 0x04, 0x82, qRgb(132, 65, 33)}));
+                      UnpackCase{"mixed_low_byte_first", 0x04, 0x82, qRgb(132, 65, 33)}),
+    tavrenel::testing::caseName);
 
 TEST(StripFileUnpack, RowsFromTheTop)
 {
@@ -70,11 +65,6 @@ struct SizeCase
     qsizetype size;
     const char *message;
 };
-
-std::ostream &operator<<(std::ostream &os, const SizeCase &c)
-{
-    return os << c.desc;
-}
 
 class StripFileSize : public ::testing::TestWithParam<SizeCase>
 {
@@ -100,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
             "Strip file /skins/odd.ani is 128 bytes long, not a whole number of 256-byte rows"},
         SizeCase{"one_byte_over", 5121,
                  "Strip file /skins/odd.ani is 5121 bytes long, not a whole number of 256-byte "
-                 "rows"}));
+                 "rows"}),
+    tavrenel::testing::caseName);
 
 struct AreaCase
 {
@@ -109,11 +100,6 @@ struct AreaCase
     int x, y;
     QRgb expected;
 };
-
-std::ostream &operator<<(std::ostream &os, const AreaCase &c)
-{
-    return os << c.desc;
-}
 
 class UsedArea : public ::testing::TestWithParam<AreaCase>
 {
@@ -136,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         AreaCase{"small_picture_corner", {64, 64}, 63, 63, qRgb(10, 20, 30)},
         AreaCase{"small_picture_right_is_white", {64, 64}, 64, 0, qRgb(255, 255, 255)},
         AreaCase{"small_picture_below_is_white", {64, 64}, 0, 64, qRgb(255, 255, 255)},
-        AreaCase{"large_picture_fills", {200, 300}, 127, 127, qRgb(10, 20, 30)}));
+        AreaCase{"large_picture_fills", {200, 300}, 127, 127, qRgb(10, 20, 30)}),
+    tavrenel::testing::caseName);
 
 TEST(StripsAt, EachStripAtItsOwnPosition)
 {

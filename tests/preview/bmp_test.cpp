@@ -5,6 +5,7 @@
 
 #include "bmp_maker.h"
 #include "pixels.h"
+#include "support/cases.h"
 
 #include <QBuffer>
 
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <ostream>
 #include <vector>
 
 using namespace tavrenel;
@@ -28,11 +28,6 @@ struct FormCase
     const char *desc;
     BmpForm form;
 };
-
-std::ostream &operator<<(std::ostream &os, const FormCase &c)
-{
-    return os << c.desc;
-}
 
 class BitmapForms : public ::testing::TestWithParam<FormCase>
 {
@@ -144,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{
             "v5_rle8",
             {.headerSize = 124, .width = 140, .height = 140, .bitCount = 8, .compression = kRle8}}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 struct BadCase
 {
@@ -152,11 +147,6 @@ struct BadCase
     BmpForm form;
     void (*damage)(QByteArray &bytes);
 };
-
-std::ostream &operator<<(std::ostream &os, const BadCase &c)
-{
-    return os << c.desc;
-}
 
 class BitmapRejects : public ::testing::TestWithParam<BadCase>
 {
@@ -289,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                     putU32(b, kInfoAt + 32, 2);
                     setStream(b, QByteArray("\x04\x12\x00\x01", 4));
                 }}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 struct ScaleCase
 {
@@ -299,11 +289,6 @@ struct ScaleCase
     QRgb expected;
     void (*patch)(QByteArray &bytes);
 };
-
-std::ostream &operator<<(std::ostream &os, const ScaleCase &c)
-{
-    return os << c.desc;
-}
 
 class ChannelScaling : public ::testing::TestWithParam<ScaleCase>
 {
@@ -393,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 0x80ff0000,
                                 0xffff0000,
                                 [](QByteArray &b) { putU32(b, kInfoAt + 52, 0xff000000); }}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 struct RunLengthCase
 {
@@ -403,11 +388,6 @@ struct RunLengthCase
     QByteArray codes;
     std::vector<std::vector<int>> expected; // palette indices, top row first
 };
-
-std::ostream &operator<<(std::ostream &os, const RunLengthCase &c)
-{
-    return os << c.desc;
-}
 
 class RunLengthCodes : public ::testing::TestWithParam<RunLengthCase>
 {
@@ -458,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{1, 2, 3, 1, 2, 3}}},
         RunLengthCase{
             "end_of_bitmap_at_once", 8, {3, 2}, QByteArray("\x00\x01", 2), {{0, 0, 0}, {0, 0, 0}}}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 // Damage outside the used area is never read, so such a file loads.
 TEST(BitmapDamage, OutsideTheUsedAreaIsNotRead)

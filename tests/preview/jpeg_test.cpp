@@ -5,12 +5,12 @@
 
 #include "jpeg_maker.h"
 #include "pixels.h"
+#include "support/cases.h"
 
 #include <QBuffer>
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,11 +45,6 @@ struct CropCase
     std::string desc;
     JpegForm form;
 };
-
-std::ostream &operator<<(std::ostream &os, const CropCase &c)
-{
-    return os << c.desc;
-}
 
 std::vector<CropCase> cropCases()
 {
@@ -113,7 +108,7 @@ TEST_P(JpegUsedArea, MatchesWholeDecode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, JpegUsedArea, ::testing::ValuesIn(cropCases()),
-                         [](const auto &p) { return p.param.desc; });
+                         tavrenel::testing::caseName);
 
 struct FailureCase
 {
@@ -121,11 +116,6 @@ struct FailureCase
     QByteArray (*make)();
     const char *expected;
 };
-
-std::ostream &operator<<(std::ostream &os, const FailureCase &c)
-{
-    return os << c.desc;
-}
 
 class JpegFailures : public ::testing::TestWithParam<FailureCase>
 {
@@ -185,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         65500, 65500);
                     },
                     "JPEG error #49"}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 // A baseline file claiming the largest size the library accepts decodes its
 // used area from the few bytes there are; the rest is never decoded.

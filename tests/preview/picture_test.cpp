@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <string>
 
 using namespace tavrenel;
@@ -76,11 +75,6 @@ struct NameCase
     const char *expected; // with "%1" for the folder
 };
 
-std::ostream &operator<<(std::ostream &os, const NameCase &c)
-{
-    return os << c.desc;
-}
-
 class LoadPictureErrors : public ::testing::TestWithParam<NameCase>
 {
 };
@@ -128,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"extension_not_contents_picks_bitmap", "jpeg_named.bmp",
                  "Bitmap image is not valid"},
         NameCase{"extension_not_contents_picks_jpeg", "bitmap_named.jpeg", "JPEG error #53"}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 TEST(LoadPicture, ReadsUsedAreaOfJpegAndBitmapAlike)
 {
