@@ -161,8 +161,6 @@ void TForm1::createMenu()
     Informationru1 = item(N3, "Informationru1", "Information_ru", &TForm1::Informationru1Click);
     N5 = separator(N3, "N5");
     N6 = item(N3, "N6", "About", &TForm1::N6Click);
-
-    // Their commands are not part of this window yet: visibly unavailable.
 }
 
 void TForm1::createControls()

@@ -1,5 +1,8 @@
 #pragma once
 
+// app/: the editor's windows and dialogs and both programs' entry points;
+// the only layer that uses Qt Widgets. It may use every layer below.
+
 #include "app/dialogs.h"
 #include "app/picturebox.h"
 #include "base/error.h"
@@ -40,6 +43,8 @@ inline constexpr char kDefaultBackground[] = "Images/xp_blue.jpg";
 // .jpeg or .bmp (in any case). Anything else is no picture to this window.
 std::optional<QString> droppedPicture(const QMimeData *data);
 
+class TForm3;
+
 // The main window: the handset with the live preview on its screen, the
 // pattern choice, the three brightness sliders and the background thumbnail.
 // Controls keep their names as members and objectNames. Every way in from
@@ -47,8 +52,6 @@ std::optional<QString> droppedPicture(const QMimeData *data);
 // run(), which reports a failure in the error box and lets the program go on;
 // handlers that call each other let errors pass, so one failure stops the
 // whole command and is reported once.
-class TForm3;
-
 class TForm1 : public QMainWindow
 {
     Q_OBJECT

@@ -1,5 +1,8 @@
 #pragma once
 
+// base/: what every layer uses - the error type, the bitmap helpers and the
+// generated version. It uses Qt Core and Gui only, nothing of the project.
+
 #include <QByteArray>
 #include <QString>
 
@@ -23,8 +26,8 @@ private:
 };
 
 // The text of the error box for a message: a "." is appended when the last
-// character sorts after "." (a letter or a digit, but not ")", "!", a blank
-// or "." itself).
+// character sorts after "." (letters, digits, "/", ":", "?" and the like, but
+// not ")", "!", a blank or "." itself).
 QString errorBoxText(const QString &message);
 
 } // namespace tavrenel

@@ -1,5 +1,8 @@
 #pragma once
 
+// colour/: the HLS colour model and the strip lightness shift. It may use
+// base/ and Qt Gui, nothing above.
+
 #include <cstdint>
 
 namespace tavrenel::colour {

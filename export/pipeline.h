@@ -1,5 +1,9 @@
 #pragma once
 
+// export/: the pipeline shared by both programs, RGB565 packing, the strip
+// files and tavrenel-export's command line. It may use preview/, colour/,
+// base/ and Qt Gui, never Widgets.
+
 #include "preview/strips.h"
 
 #include <QImage>

@@ -1,5 +1,8 @@
 #pragma once
 
+// preview/: the strip set, the preview composition, the built-in pictures
+// and picture loading. It may use colour/, base/ and Qt Gui, never Widgets.
+
 #include <QImage>
 #include <QString>
 

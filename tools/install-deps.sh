@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, skipping the ones present.
-# Usage: tools/install-deps.sh [build|test|bench|fuzz]...
+# Usage: tools/install-deps.sh [build|test|bench|fuzz|format]...
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core fonts-liberation2)
@@ -10,6 +10,7 @@ for what in "$@"; do
     test) packages+=(libgtest-dev libbenchmark-dev) ;;
     bench) packages+=(libbenchmark-dev libjpeg-turbo-progs) ;;
     fuzz) packages+=(clang libclang-rt-dev) ;;
+    format) packages+=(clang-format) ;;
     *) echo "install-deps: unknown set '$what'" >&2; exit 2 ;;
     esac
 done

@@ -152,7 +152,7 @@ TEST_P(LoadFailureTest, ReportsAndKeepsTheLastGoodPicture)
 
     const QString file = path(QString::fromLatin1(c.file));
     if (c.contents)
-        writeBytes(file, QByteArray(c.contents));
+        writeFile(file, QByteArray(c.contents));
     choose(file);
 
     const QString expected = QString::fromLatin1(c.message).replace(
@@ -262,7 +262,7 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         if (GetParam().contents)
-            writeBytes(path("Images/xp_blue.jpg"), QByteArray(GetParam().contents));
+            writeFile(path("Images/xp_blue.jpg"), QByteArray(GetParam().contents));
         dialogs.onError = [this](const QString &) {
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (w->isVisible())
@@ -386,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DropTest, DroppedFileFailsWithTheDialogsMessage)
 {
-    writeBytes(path("bad.bmp"), QByteArray("XX not a bitmap"));
+    writeFile(path("bad.bmp"), QByteArray("XX not a bitmap"));
     QMimeData data;
     data.setUrls({local(folder.path(), "bad.bmp")});
     EXPECT_TRUE(dragAndDrop(data));

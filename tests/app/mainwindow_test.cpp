@@ -258,8 +258,20 @@ TEST_F(MainWindowTest, SaveWritesTheSelectedPatternsFilesIntoTheChosenFolder)
     EXPECT_EQ(QFileInfo(target.filePath("soft2.ani")).size(), 4608);
     ASSERT_EQ(dialogs.informations.size(), 1u);
     EXPECT_EQ(dialogs.informations[0].caption, QStringLiteral("Tavrenel Edit v1.1"));
-    // Ctrl+S reaches the same command.
-    EXPECT_EQ(form->N7->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+}
+
+TEST_F(MainWindowTest, CtrlSRunsTheSaveCommand)
+{
+    QTemporaryDir target;
+    ASSERT_TRUE(target.isValid());
+    dialogs.folderAnswers.push_back(target.path());
+    showAndActivate();
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.folderAnswers.empty()) << "the folder dialog was not asked";
+    EXPECT_EQ(QFileInfo(target.filePath("title0.ani")).size(), 5120);
+    EXPECT_EQ(QFileInfo(target.filePath("soft0.ani")).size(), 4608);
+    EXPECT_EQ(dialogs.informations.size(), 1u);
 }
 
 enum class Chooser { Menu, List };

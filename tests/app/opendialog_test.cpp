@@ -155,15 +155,15 @@ INSTANTIATE_TEST_SUITE_P(
                                {64, 48}},
                       PaneCase{"TextFile",
                                [](const QString &f) {
-                                   writeBytes(f + QStringLiteral("/notes.txt"), "just some words");
+                                   writeFile(f + QStringLiteral("/notes.txt"), "just some words");
                                    return f + QStringLiteral("/notes.txt");
                                },
                                "Picture:",
                                {}},
                       PaneCase{"BrokenJpeg",
                                [](const QString &f) {
-                                   writeBytes(f + QStringLiteral("/bad.jpg"),
-                                              "BM this is no JPEG at all");
+                                   writeFile(f + QStringLiteral("/bad.jpg"),
+                                             "BM this is no JPEG at all");
                                    return f + QStringLiteral("/bad.jpg");
                                },
                                "Picture:",

@@ -2,6 +2,7 @@
 
 #include "app/unit1.h"
 #include "support/fakedialogs.h"
+#include "support/files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,13 +35,7 @@ inline void writePicture(const QString &path, const QImage &image, const char *f
     ASSERT_TRUE(writer.write(image)) << path.toStdString();
 }
 
-inline void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using tavrenel::testing::writeFile;
 
 inline QImage filled(QSize size, QRgb colour)
 {

@@ -223,9 +223,7 @@ protected:
     }
     void writeFile(const QString &name, const QByteArray &bytes)
     {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        tavrenel::testing::writeFile(dir.filePath(name), bytes);
     }
 };
 

@@ -59,8 +59,7 @@ TEST_P(EditorAndExport, WriteTheSameFiles)
     const std::vector<QAction *> patterns{form.sx0, form.sx1, form.sx2, form.sx3};
     patterns[std::size_t(c.pattern - 1)]->trigger();
     form.N15->trigger(); // "Background images"
-    ASSERT_TRUE(form.N7->isEnabled()) << "the Save command is not available";
-    form.N7->trigger(); // "Save (backgrnd, soft, title)"
+    form.N7->trigger();  // "Save (backgrnd, soft, title)"
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_EQ(dialogs.informations.size(), 1u);
 

@@ -3,8 +3,9 @@
 #include "export/save.h"
 #include "preview/strips.h"
 
-#include "golden_picture.h"
 #include "support/cases.h"
+#include "support/files.h"
+#include "support/golden_picture.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -27,13 +28,7 @@ using exporting::saveStripFiles;
 
 namespace {
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
+using tavrenel::testing::readFile;
 
 QByteArray golden(const char *name)
 {

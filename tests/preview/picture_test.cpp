@@ -6,6 +6,7 @@
 #include "jpeg_maker.h"
 #include "pixels.h"
 #include "support/cases.h"
+#include "support/files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,12 +33,7 @@ QString messageOf(const std::function<void()> &action)
     return QStringLiteral("(no error)");
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using tavrenel::testing::writeFile;
 
 struct KindCase
 {

@@ -4,10 +4,13 @@
 #include "support/cases.h"
 
 #include <QFile>
+#include <QImage>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 
 namespace tavrenel::preview {
@@ -172,8 +175,15 @@ class CommittedAssetTest : public ::testing::TestWithParam<AssetCase>
 {
 };
 
+// The largest difference of one channel between two JPEG decodes of the same
+// drawing: another release of the JPEG library encodes a little differently,
+// while a change to the artwork moves whole areas far beyond it.
+constexpr int kJpegTolerance = 8;
+
 // The files in assets/ are what tools/make-assets draws: a change to the
-// artwork code that was not regenerated and committed shows up here.
+// artwork code that was not regenerated and committed shows up here. The
+// bitmaps are the project's own bytes and must match exactly; the JPEGs come
+// from Qt's encoder, so their decoded pixels are compared instead.
 TEST_P(CommittedAssetTest, MatchesTheGenerator)
 {
     static const std::vector<artwork::AssetFile> generated = artwork::generateAssets();
@@ -183,7 +193,23 @@ TEST_P(CommittedAssetTest, MatchesTheGenerator)
     ASSERT_NE(it, generated.end()) << GetParam().path;
     QFile file(QStringLiteral(TAVRENEL_SOURCE_DIR "/assets/") + path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << GetParam().path;
-    EXPECT_TRUE(file.readAll() == it->bytes) << GetParam().path << " differs from the generator";
+    const QByteArray committed = file.readAll();
+    if (!path.endsWith(QLatin1String(".jpg"))) {
+        EXPECT_TRUE(committed == it->bytes) << GetParam().path << " differs from the generator";
+        return;
+    }
+    const QImage want = QImage::fromData(it->bytes, "JPG").convertToFormat(QImage::Format_RGB32);
+    const QImage got = QImage::fromData(committed, "JPG").convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(want.isNull());
+    ASSERT_EQ(got.size(), want.size()) << GetParam().path;
+    int worst = 0;
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x) {
+            const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    EXPECT_LE(worst, kJpegTolerance) << GetParam().path << " differs from the generator";
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, CommittedAssetTest,

@@ -4,8 +4,8 @@
 #include "support/fakedialogs.h"
 #include "support/files.h"
 
-#include "golden_picture.h"
 #include "support/cases.h"
+#include "support/golden_picture.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,7 +127,8 @@ TEST_F(SaveCommand, Pattern2WritesTheGoldenSet)
 
     for (const char *name : {"title1.ani", "backgrnd1.ani", "soft1.ani"})
         EXPECT_TRUE(readFile(skins() + "/" + name) ==
-                    readFile(QStringLiteral(TAVRENEL_TEST_DATA "/") + QLatin1String(name)))
+                    readFile(QStringLiteral(TAVRENEL_SOURCE_DIR "/tests/export/data/") +
+                             QLatin1String(name)))
             << name;
 }
 

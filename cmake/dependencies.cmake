@@ -1,0 +1,50 @@
+# The libraries the build needs, in the versions the code really uses, with a
+# message that says what to install when one is missing or too old.
+
+# qt_standard_project_setup() and the Qt 6 APIs used here need Qt 6.3.
+set(TAVRENEL_QT_MINIMUM 6.3)
+find_package(Qt6 ${TAVRENEL_QT_MINIMUM} COMPONENTS Core Gui Widgets)
+if(NOT Qt6_FOUND OR NOT Qt6Widgets_FOUND)
+    message(FATAL_ERROR
+        "Tavrenel Edit needs Qt ${TAVRENEL_QT_MINIMUM} or newer with Core, Gui and Widgets "
+        "(found: ${Qt6_VERSION}). On Debian: apt-get install qt6-base-dev, or run "
+        "tools/install-deps.sh; elsewhere point CMAKE_PREFIX_PATH at a Qt installation.")
+endif()
+
+# The decoder crops scanlines (jpeg_crop_scanline) and the tests rely on
+# libjpeg-turbo's exact output: the IJG library or another libjpeg will not do.
+find_package(JPEG)
+if(NOT JPEG_FOUND)
+    message(FATAL_ERROR
+        "Tavrenel Edit needs libjpeg-turbo 1.5 or newer. On Debian: apt-get install "
+        "libjpeg62-turbo-dev, or run tools/install-deps.sh.")
+endif()
+include(CheckCXXSourceCompiles)
+include(CMakePushCheckState)
+cmake_push_check_state(RESET)
+set(CMAKE_REQUIRED_INCLUDES ${JPEG_INCLUDE_DIRS})
+set(CMAKE_REQUIRED_LIBRARIES ${JPEG_LIBRARIES})
+set(CMAKE_REQUIRED_QUIET ON)
+check_cxx_source_compiles([[
+#include <cstddef>
+#include <cstdio>
+extern "C" {
+#include <jpeglib.h>
+}
+#ifndef LIBJPEG_TURBO_VERSION
+#error not libjpeg-turbo
+#endif
+int main()
+{
+    struct jpeg_decompress_struct cinfo;
+    JDIMENSION x = 0, width = 0;
+    jpeg_crop_scanline(&cinfo, &x, &width);
+    return 0;
+}]] TAVRENEL_HAVE_LIBJPEG_TURBO)
+cmake_pop_check_state()
+if(NOT TAVRENEL_HAVE_LIBJPEG_TURBO)
+    message(FATAL_ERROR
+        "The JPEG library found (${JPEG_LIBRARIES}, version ${JPEG_VERSION}) is not "
+        "libjpeg-turbo 1.5 or newer: jpeg_crop_scanline is missing. On Debian: apt-get install "
+        "libjpeg62-turbo-dev, or run tools/install-deps.sh.")
+endif()
