@@ -5,6 +5,8 @@ add_library(tavrenel_app STATIC
     fonts.h fonts.cpp
     qtdialogs.h qtdialogs.cpp
     picturebox.h picturebox.cpp
+    brightnessslider.h brightnessslider.cpp
+    history.h
     opendialog.h opendialog.cpp
     unit1.h unit1.cpp)
 target_link_libraries(tavrenel_app

@@ -1,6 +1,7 @@
 #include "app/unit1.h"
 
 #include "app/fonts.h"
+#include "app/history.h"
 #include "app/savecommand.h"
 #include "app/title.h"
 #include "app/unit3.h"
@@ -25,6 +26,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <array>
@@ -40,9 +42,9 @@ template <typename Widget> Widget *named(Widget *widget, const char *name)
     return widget;
 }
 
-QSlider *brightnessSlider(QWidget *parent, const char *name, QRect place)
+BrightnessSlider *brightnessSlider(QWidget *parent, const char *name, QRect place)
 {
-    auto *slider = named(new QSlider(Qt::Horizontal, parent), name);
+    auto *slider = named(new BrightnessSlider(parent), name);
     slider->setGeometry(place);
     slider->setRange(colour::kMinLightnessShift, colour::kMaxLightnessShift);
     slider->setValue(0);
@@ -104,6 +106,7 @@ TForm1::TForm1(Dialogs &dialogs, QString programFolder, QWidget *parent)
     od.filter = QString::fromLatin1(kPictureFilter);
     createMenu();
     createControls();
+    createHistory();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
     if (const QScreen *screen = this->screen())
@@ -112,7 +115,12 @@ TForm1::TForm1(Dialogs &dialogs, QString programFolder, QWidget *parent)
     run([this] { FormCreate(); });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The stack goes with the window's children, some of them after the menu
+    // items its signals update.
+    m_history->disconnect(this);
+}
 
 void TForm1::createMenu()
 {
@@ -134,7 +142,9 @@ void TForm1::createMenu()
         return named(parent->addSeparator(), name);
     };
 
-    N1 = menu(MainMenu1, "N1", "File");
+    // The titles' mnemonics (Alt+F, Alt+E, Alt+H) and F10 or a tap of Alt
+    // (see keyPressEvent) reach the menus from the keyboard.
+    N1 = menu(MainMenu1, "N1", "&File");
     MainMenu1->addMenu(N1);
     N7 = item(N1, "N7", "Save (backgrnd, soft, title)", &TForm1::N7Click);
     N7->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -142,8 +152,15 @@ void TForm1::createMenu()
     N9 = item(N1, "N9", "Exit", &TForm1::N9Click);
     N9->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
 
-    N2 = menu(MainMenu1, "N2", "Editing");
+    N2 = menu(MainMenu1, "N2", "&Editing");
     MainMenu1->addMenu(N2);
+    // Their texts and states follow the history (createHistory).
+    Undo1 = item(N2, "Undo1", "Undo", &TForm1::Undo1Click);
+    Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Redo1 = item(N2, "Redo1", "Redo", &TForm1::Redo1Click);
+    Redo1->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    N16 = separator(N2, "N16");
     N10 = menu(N2, "N10", "Skin");
     N2->addMenu(N10);
     sx0 = item(N10, "sx0", "Pattern 1", &TForm1::sx0Click);
@@ -154,13 +171,21 @@ void TForm1::createMenu()
         pattern->setCheckable(true);
     N15 = item(N2, "N15", "Background images", &TForm1::Button1Click);
 
-    N3 = menu(MainMenu1, "N3", "Help");
+    N3 = menu(MainMenu1, "N3", "&Help");
     MainMenu1->addMenu(N3);
     N4 = item(N3, "N4", "Information", &TForm1::N4Click);
     N4->setShortcut(QKeySequence(Qt::Key_F1));
     Informationru1 = item(N3, "Informationru1", "Information_ru", &TForm1::Informationru1Click);
     N5 = separator(N3, "N5");
     N6 = item(N3, "N6", "About", &TForm1::N6Click);
+
+    // F10 opens the first menu, as on other desktops; from there the arrow
+    // keys reach every command.
+    auto *menuKey = named(new QAction(this), "menuKey");
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    addAction(menuKey);
+    connect(menuKey, &QAction::triggered, this,
+            [this] { MainMenu1->setActiveAction(N1->menuAction()); });
 }
 
 void TForm1::createControls()
@@ -200,7 +225,10 @@ void TForm1::createControls()
                   QStringLiteral("Pattern 3"), QStringLiteral("Pattern 4")});
     sx->setCurrentIndex(0);
     // activated is the user's choice only; a selection made in code runs nothing.
-    connect(sx, &QComboBox::activated, this, [this] { run([this] { sxClick(); }); });
+    connect(sx, &QComboBox::activated, this, [this] {
+        run([this] { sxClick(); });
+        recordPattern();
+    });
 
     GroupBox2 = groupBox(client, "GroupBox2", QStringLiteral(" Brightness "), {200, 56, 193, 185});
     Label1 = label(GroupBox2, "Label1", QStringLiteral("Title"), {16, 24});
@@ -210,10 +238,9 @@ void TForm1::createControls()
     Label3 = label(GroupBox2, "Label3", QStringLiteral("Soft"), {16, 120});
     softL = brightnessSlider(GroupBox2, "softL", {11, 136, 166, 25});
     // Connected after the positions are set, so creating the window runs none.
-    connect(titleL, &QSlider::valueChanged, this, [this] { run([this] { titleLChange(); }); });
-    connect(backgrndL, &QSlider::valueChanged, this,
-            [this] { run([this] { backgrndLChange(); }); });
-    connect(softL, &QSlider::valueChanged, this, [this] { run([this] { softLChange(); }); });
+    wireSlider(preview::Strip::Title, &TForm1::titleLChange);
+    wireSlider(preview::Strip::Backgrnd, &TForm1::backgrndLChange);
+    wireSlider(preview::Strip::Soft, &TForm1::softLChange);
 
     GroupBox3 =
         groupBox(client, "GroupBox3", QStringLiteral(" Background images "), {200, 248, 193, 169});
@@ -222,6 +249,129 @@ void TForm1::createControls()
     Button1 = named(new QPushButton(QStringLiteral("..."), GroupBox3), "Button1");
     Button1->setGeometry(152, 24, 27, 17);
     connect(Button1, &QPushButton::clicked, this, [this] { run([this] { Button1Click(); }); });
+}
+
+void TForm1::createHistory()
+{
+    m_history = new QUndoStack(this);
+    m_history->setUndoLimit(kHistoryLimit);
+    const auto update = [this] {
+        const QString undo = m_history->undoText();
+        const QString redo = m_history->redoText();
+        Undo1->setText(undo.isEmpty() ? tr("Undo") : tr("Undo %1").arg(undo));
+        Redo1->setText(redo.isEmpty() ? tr("Redo") : tr("Redo %1").arg(redo));
+        Undo1->setEnabled(m_history->canUndo());
+        Redo1->setEnabled(m_history->canRedo());
+    };
+    connect(m_history, &QUndoStack::indexChanged, this, update);
+    connect(m_history, &QUndoStack::undoTextChanged, this, update);
+    connect(m_history, &QUndoStack::redoTextChanged, this, update);
+    update();
+    // The pattern items record after their handlers have run.
+    for (QAction *pattern : {sx0, sx1, sx2, sx3})
+        connect(pattern, &QAction::triggered, this, [this] { recordPattern(); });
+}
+
+BrightnessSlider *TForm1::brightness(preview::Strip strip) const
+{
+    switch (strip) {
+    case preview::Strip::Title:
+        return titleL;
+    case preview::Strip::Backgrnd:
+        return backgrndL;
+    case preview::Strip::Soft:
+        break;
+    }
+    return softL;
+}
+
+void TForm1::wireSlider(preview::Strip strip, void (TForm1::*handler)())
+{
+    BrightnessSlider *slider = brightness(strip);
+    connect(slider, &QSlider::valueChanged, this, [this, strip, slider, handler] {
+        run([&] { (this->*handler)(); });
+        // A mouse gesture is recorded when it ends, as one step.
+        if (m_replaying || slider->inMouseGesture())
+            return;
+        if (m_keyRun.strip != int(strip))
+            m_keyRun = {int(strip), ++m_lastJoinKey};
+        const KeyRun keyRun = m_keyRun;
+        recordSlider(strip, keyRun.joinKey);
+        m_keyRun = keyRun;
+    });
+    connect(slider, &BrightnessSlider::mouseGestureStarted, this, [this] {
+        m_keyRun = {};
+        m_gestureKey = ++m_lastJoinKey;
+    });
+    connect(slider, &BrightnessSlider::mouseGestureFinished, this,
+            [this, strip] { recordSlider(strip, m_gestureKey); });
+    // The slider's change handler runs as for any move; the release that
+    // ends the double-click records it, joined to the click before it.
+    connect(slider, &BrightnessSlider::resetRequested, this, [slider] { slider->setValue(0); });
+}
+
+template <typename Body> void TForm1::replay(Body &&body)
+{
+    const bool outer = m_replaying;
+    m_replaying = true;
+    try {
+        body();
+    } catch (...) {
+        m_replaying = outer;
+        throw;
+    }
+    m_replaying = outer;
+}
+
+void TForm1::recordStep(QUndoCommand *step)
+{
+    m_keyRun = {};
+    m_history->push(step);
+}
+
+void TForm1::recordSlider(preview::Strip strip, int joinKey)
+{
+    const auto index = std::size_t(strip);
+    const int before = m_recordedPosition[index];
+    const int after = brightness(strip)->value();
+    if (before == after)
+        return;
+    m_recordedPosition[index] = after;
+    static constexpr std::array<const char *, 3> names{QT_TR_NOOP("Title brightness"),
+                                                       QT_TR_NOOP("Backgrnd brightness"),
+                                                       QT_TR_NOOP("Soft brightness")};
+    recordStep(new ChangeCommand<int>(
+        tr(names[index]), before, after,
+        [this, strip, index](const int &position) {
+            m_recordedPosition[index] = position;
+            replay([&] { brightness(strip)->setValue(position); });
+        },
+        joinKey));
+}
+
+void TForm1::recordPattern()
+{
+    const int before = m_recordedPattern;
+    const int after = patternIndex();
+    if (m_replaying || before == after)
+        return;
+    m_recordedPattern = after;
+    recordStep(new ChangeCommand<int>(tr("Skin pattern"), before, after, [this](const int &index) {
+        m_recordedPattern = index;
+        replay([&] { selectPattern(index); });
+    }));
+}
+
+void TForm1::Undo1Click()
+{
+    m_keyRun = {};
+    m_history->undo();
+}
+
+void TForm1::Redo1Click()
+{
+    m_keyRun = {};
+    m_history->redo();
 }
 
 int TForm1::patternIndex() const
@@ -346,7 +496,21 @@ void TForm1::loadBackground(const QString &path)
 {
     // Loaded in full before anything is touched: a picture that fails to load
     // leaves the thumbnail, the strips and the preview with the last good one.
-    showBackground(preview::loadPicture(path));
+    const preview::Picture picture = preview::loadPicture(path);
+    // openi holds only the used area, so the step keeps at most 128 x 128
+    // pixels for each side, and undo never reads a file again.
+    const QImage before = openi->picture();
+    showBackground(picture);
+    const QImage after = openi->picture();
+    if (m_replaying || after == before)
+        return;
+    recordStep(new ChangeCommand<QImage>(tr("Background picture"), before, after,
+                                         [this](const QImage &pixels) {
+                                             replay([&] {
+                                                 openi->setPicture(pixels);
+                                                 CopyImag();
+                                             });
+                                         }));
 }
 
 void TForm1::showBackground(const preview::Picture &picture)

@@ -3,6 +3,7 @@
 // app/: the editor's windows and dialogs and both programs' entry points;
 // the only layer that uses Qt Widgets. It may use every layer below.
 
+#include "app/brightnessslider.h"
 #include "app/dialogs.h"
 #include "app/picturebox.h"
 #include "base/error.h"
@@ -12,6 +13,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 class QAction;
@@ -24,6 +26,8 @@ class QMenuBar;
 class QPushButton;
 class QSlider;
 class QStatusBar;
+class QUndoCommand;
+class QUndoStack;
 
 namespace tavrenel::preview {
 struct Picture;
@@ -69,6 +73,9 @@ public:
     QAction *N8 = nullptr;
     QAction *N9 = nullptr;
     QMenu *N2 = nullptr;
+    QAction *Undo1 = nullptr;
+    QAction *Redo1 = nullptr;
+    QAction *N16 = nullptr;
     QMenu *N10 = nullptr;
     QAction *sx0 = nullptr;
     QAction *sx1 = nullptr;
@@ -91,11 +98,11 @@ public:
     QComboBox *sx = nullptr;
     QGroupBox *GroupBox2 = nullptr;
     QLabel *Label1 = nullptr;
-    QSlider *titleL = nullptr;
+    BrightnessSlider *titleL = nullptr;
     QLabel *Label2 = nullptr;
-    QSlider *backgrndL = nullptr;
+    BrightnessSlider *backgrndL = nullptr;
     QLabel *Label3 = nullptr;
-    QSlider *softL = nullptr;
+    BrightnessSlider *softL = nullptr;
     QGroupBox *GroupBox3 = nullptr;
     PictureBox *backgr = nullptr;
     QPushButton *Button1 = nullptr;
@@ -111,6 +118,14 @@ public:
     const QString &programFolder() const { return m_programFolder; }
     // The selected pattern: the item index of sx, 0..3.
     int patternIndex() const;
+
+    // The editing history behind "Undo" and "Redo": slider positions, the
+    // pattern and the background picture. Saving and what only changes the
+    // view are not in it.
+    QUndoStack *history() const { return m_history; }
+    // Steps the history keeps; older ones are dropped. A picture step holds
+    // two pictures of at most 128 x 128 pixels, so the history stays small.
+    static constexpr int kHistoryLimit = 100;
 
     void FormCreate();
     void imagRefresh();
@@ -129,6 +144,8 @@ public:
     void N4Click();
     void Informationru1Click();
     void N6Click();
+    void Undo1Click();
+    void Redo1Click();
 
     // The About dialog, created by the entry point right after this window.
     void setAboutDialog(TForm3 *form) { m_form3 = form; }
@@ -148,6 +165,7 @@ private:
     void loadBackground(const QString &path);
     void showBackground(const preview::Picture &picture);
     void createMenu();
+    void createHistory();
     void selectPattern(int index);
     void adjustStrip(preview::Strip strip, const QSlider *slider);
     exporting::Positions sliderPositions() const;
@@ -155,11 +173,36 @@ private:
     const QImage &overlay();
     void reportError(const QString &message);
 
+    BrightnessSlider *brightness(preview::Strip strip) const;
+    void wireSlider(preview::Strip strip, void (TForm1::*handler)());
+    // Record what a command of the user changed as one step of the history.
+    void recordStep(QUndoCommand *step);
+    void recordSlider(preview::Strip strip, int joinKey);
+    void recordPattern();
+    // Runs an undo or a redo: the handlers run, nothing is recorded.
+    template <typename Body> void replay(Body &&body);
+
     Dialogs &m_dialogs;
     QString m_programFolder;
     TForm3 *m_form3 = nullptr;
     QImage m_overlay;
     int m_overlayIndex = -1;
+
+    QUndoStack *m_history = nullptr;
+    bool m_replaying = false;
+    // Where the history last left each slider and the pattern.
+    std::array<int, 3> m_recordedPosition{};
+    int m_recordedPattern = 0;
+    // Key presses on one slider join into one step until anything else
+    // happens; a mouse gesture's steps join under the key of its press.
+    struct KeyRun
+    {
+        int strip = -1;
+        int joinKey = 0;
+    };
+    KeyRun m_keyRun;
+    int m_gestureKey = 0;
+    int m_lastJoinKey = 0;
 };
 
 template <typename Body> void TForm1::run(Body &&body)

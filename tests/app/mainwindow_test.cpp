@@ -163,10 +163,11 @@ TEST_F(MainWindowTest, MenuBarHoldsTheThreeMenusInOrder)
     EXPECT_EQ(top[0]->menu(), form->N1);
     EXPECT_EQ(top[1]->menu(), form->N2);
     EXPECT_EQ(top[2]->menu(), form->N3);
-    EXPECT_EQ(form->N1->title(), QStringLiteral("File"));
-    EXPECT_EQ(form->N2->title(), QStringLiteral("Editing"));
+    // The "&" marks the mnemonic letter; it is not shown.
+    EXPECT_EQ(form->N1->title(), QStringLiteral("&File"));
+    EXPECT_EQ(form->N2->title(), QStringLiteral("&Editing"));
     EXPECT_EQ(form->N10->title(), QStringLiteral("Skin"));
-    EXPECT_EQ(form->N3->title(), QStringLiteral("Help"));
+    EXPECT_EQ(form->N3->title(), QStringLiteral("&Help"));
     EXPECT_TRUE(form->N8->isSeparator());
     EXPECT_TRUE(form->N5->isSeparator());
 }
