@@ -7,7 +7,8 @@ packages=(cmake make g++ pkg-config qt6-base-dev libjpeg62-turbo-dev fonts-dejav
 for what in "$@"; do
     case "$what" in
     build) ;;
-    test) packages+=(libgtest-dev libbenchmark-dev) ;;
+    # Xvfb and openbox: the tests that need a real X server with a window manager.
+    test) packages+=(libgtest-dev libbenchmark-dev xvfb openbox) ;;
     bench) packages+=(libbenchmark-dev libjpeg-turbo-progs) ;;
     fuzz) packages+=(clang libclang-rt-dev) ;;
     format) packages+=(clang-format) ;;

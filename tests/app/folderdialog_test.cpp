@@ -4,9 +4,13 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -96,6 +100,95 @@ TEST_F(FolderDialogTest, OwnedResizableAndNamed)
     EXPECT_TRUE(dialog.isSizeGripEnabled());
     EXPECT_EQ(dialog.objectName(), QStringLiteral("sd"));
     EXPECT_TRUE(dialog.isWindow());
+}
+
+TEST_F(FolderDialogTest, PathFieldShowsTheSelectedFolder)
+{
+    const QString skins = dir.filePath("skins");
+    ASSERT_TRUE(QDir().mkpath(skins));
+    FolderDialog dialog(nullptr, FolderRequest{"t", skins});
+    EXPECT_EQ(dialog.pathField()->text(), QDir::toNativeSeparators(skins));
+    dialog.selectFolder(dir.path());
+    EXPECT_EQ(dialog.pathField()->text(), QDir::toNativeSeparators(dir.path()));
+}
+
+struct TypedCase
+{
+    const char *desc;
+    const char *typed; // below the test's folder; "" for the folder itself
+    bool absolute;
+    const char *answer; // below the folder; nullptr: none, OK disabled
+};
+
+std::ostream &operator<<(std::ostream &os, const TypedCase &c)
+{
+    return os << c.desc;
+}
+
+class FolderTyped : public FolderDialogTest, public ::testing::WithParamInterface<TypedCase>
+{
+};
+
+TEST_P(FolderTyped, TypedOrPastedPathIsTheAnswer)
+{
+    const TypedCase &c = GetParam();
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("a/b c")));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("other")));
+    FolderDialog dialog(nullptr, FolderRequest{"t", dir.filePath("other")});
+    const QString typed =
+        c.absolute ? dir.path() + QString::fromUtf8(c.typed) : QString::fromUtf8(c.typed);
+    dialog.pathField()->clear();
+    QTest::keyClicks(dialog.pathField(), typed);
+    EXPECT_EQ(dialog.pathField()->text(), typed) << "the field keeps what was typed";
+    auto *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    if (!c.answer) {
+        EXPECT_EQ(dialog.selectedFolder(), QString());
+        EXPECT_FALSE(ok->isEnabled());
+        return;
+    }
+    const QString answer = dir.path() + QString::fromUtf8(c.answer);
+    EXPECT_EQ(dialog.selectedFolder(), answer);
+    EXPECT_TRUE(ok->isEnabled());
+    // The tree follows the field.
+    const auto *model = dialog.folderTree()->model();
+    EXPECT_EQ(model->data(dialog.folderTree()->currentIndex(), QFileSystemModel::FilePathRole),
+              answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, FolderTyped,
+                         ::testing::Values(TypedCase{"folder", "/a/b c", true, "/a/b c"},
+                                           TypedCase{"trailing_separator", "/a/", true, "/a"},
+                                           TypedCase{"dot_dot", "/a/b c/..", true, "/a"},
+                                           TypedCase{"missing", "/a/nothing", true, nullptr},
+                                           TypedCase{"relative", "a", false, nullptr},
+                                           TypedCase{"empty", "", false, nullptr}));
+
+TEST_F(FolderDialogTest, NewFolderIsMadeInTheSelectedOneAndSelected)
+{
+    FolderDialog dialog(nullptr, FolderRequest{"t", dir.path()});
+    EXPECT_EQ(dialog.newFolderButton()->text(), QStringLiteral("New folder"));
+    dialog.newFolderButton()->click();
+    EXPECT_TRUE(QFileInfo(dir.filePath("New folder")).isDir());
+    EXPECT_EQ(dialog.selectedFolder(), dir.filePath("New folder"));
+    // A second one does not take the first one's name.
+    dialog.selectFolder(dir.path());
+    EXPECT_TRUE(dialog.createFolder());
+    EXPECT_TRUE(QFileInfo(dir.filePath("New folder (2)")).isDir());
+    EXPECT_EQ(dialog.selectedFolder(), dir.filePath("New folder (2)"));
+}
+
+TEST_F(FolderDialogTest, LongNamesScrollSidewaysInsteadOfBeingCut)
+{
+    const QString name(200, u'x');
+    ASSERT_TRUE(QDir(dir.path()).mkdir(name));
+    FolderDialog dialog(nullptr, FolderRequest{"t", dir.filePath(name)});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTreeView *tree = dialog.folderTree();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tree->horizontalScrollBar()->maximum() > 0; }, 3000));
+    const int textWidth = tree->fontMetrics().horizontalAdvance(name);
+    EXPECT_GE(tree->columnWidth(0), textWidth);
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
 }
 
 } // namespace
