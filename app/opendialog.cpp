@@ -2,13 +2,23 @@
 
 #include <QDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
+#include <QListView>
+#include <QLocale>
+#include <QMimeDatabase>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
+#include <QStyle>
+#include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tavrenel::app {
 
@@ -108,6 +118,77 @@ void PicturePreviewPane::openPreviewWindow()
     window.exec();
 }
 
+namespace {
+
+// The widest of the texts in the view's font, with the room the view leaves
+// around an item's text.
+int columnWidthFor(const QAbstractItemView &view, const QStringList &texts)
+{
+    int widest = 0;
+    for (const QString &text : texts)
+        widest = std::max(widest, view.fontMetrics().horizontalAdvance(text));
+    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    return widest + 2 * margin + 8;
+}
+
+// Qt's file dialog sizes its columns for short texts ("128.88 GB") and its
+// sidebar for nothing in particular; beside the picture pane that leaves
+// the sizes cut ("156...KiB"), the types out of view and the sidebar's names
+// cut. The columns get the width of the longest text they can hold for the
+// files this dialog lists, the sidebar that of its entries, and the dialog
+// the width they add up to.
+void makeColumnsReadable(QFileDialog &dialog, const QWidget &pane)
+{
+    auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    auto *sidebar = dialog.findChild<QListView *>(QStringLiteral("sidebar"));
+    auto *splitter = dialog.findChild<QSplitter *>(QStringLiteral("splitter"));
+    if (!details || !sidebar || !splitter)
+        return;
+
+    // Sizes switch to the next unit at 1024, so four digits before the point
+    // are the most a size can show.
+    const QLocale locale;
+    QStringList sizes;
+    for (const qint64 bytes : {qint64(1023), qint64(1048575), qint64(1073741823)})
+        sizes << locale.formattedDataSize(bytes);
+    QStringList types{QFileSystemModel::tr("Folder"), QFileSystemModel::tr("Drive")};
+    const QMimeDatabase mimeTypes;
+    for (const char *name : {"a.jpg", "a.jpeg", "a.bmp"})
+        types << mimeTypes.mimeTypeForFile(QString::fromLatin1(name), QMimeDatabase::MatchExtension)
+                     .comment();
+
+    QHeaderView *header = details->header();
+    const int nameWidth = details->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 32;
+    header->resizeSection(0, nameWidth);
+    header->resizeSection(1, std::max(header->sectionSize(1), columnWidthFor(*details, sizes)));
+    header->resizeSection(2, std::max(header->sectionSize(2), columnWidthFor(*details, types)));
+
+    int widestPlace = 0;
+    for (int row = 0; row < sidebar->model()->rowCount(); ++row)
+        widestPlace = std::max(widestPlace,
+                               sidebar->sizeHintForIndex(sidebar->model()->index(row, 0)).width());
+    const int sidebarWidth = widestPlace + 2 * sidebar->frameWidth() + 4;
+    // At least that wide: the splitter shares out any later change of the
+    // dialog's width in its own proportions.
+    sidebar->setMinimumWidth(sidebarWidth);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    const int listWidth = header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2) +
+                          2 * details->frameWidth() +
+                          details->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    splitter->setSizes({sidebarWidth, listWidth});
+
+    QSize size = dialog.sizeHint().expandedTo(dialog.size());
+    const int margins = 48; // the dialog's borders and the spaces between its parts
+    size.setWidth(std::max(size.width(), sidebarWidth + splitter->handleWidth() + listWidth +
+                                             pane.sizeHint().width() + margins));
+    if (const QScreen *screen = dialog.screen())
+        size = size.boundedTo(screen->availableSize());
+    dialog.resize(size);
+}
+
+} // namespace
+
 std::unique_ptr<QFileDialog> makeOpenPictureDialog(QWidget *owner,
                                                    const OpenPictureRequest &request)
 {
@@ -128,8 +209,20 @@ std::unique_ptr<QFileDialog> makeOpenPictureDialog(QWidget *owner,
     pane->setObjectName(QStringLiteral("previewPane"));
     if (auto *grid = qobject_cast<QGridLayout *>(dialog->layout()))
         grid->addWidget(pane, 0, grid->columnCount(), grid->rowCount(), 1);
-    QObject::connect(dialog.get(), &QFileDialog::currentChanged, pane,
-                     [pane](const QString &path) { pane->showFile(path); });
+    // The pane shows the selected file, and nothing when nothing is selected
+    // (a click beside the files, Ctrl+click on the selected one, another
+    // folder): the file under the keyboard's focus is not always selected.
+    if (auto *files = dialog->findChild<QListView *>(QStringLiteral("listView"))) {
+        QItemSelectionModel *selection = files->selectionModel();
+        QObject::connect(
+            selection, &QItemSelectionModel::selectionChanged, pane, [pane, selection] {
+                const QModelIndexList rows = selection->selectedRows();
+                pane->showFile(rows.isEmpty()
+                                   ? QString()
+                                   : rows.first().data(QFileSystemModel::FilePathRole).toString());
+            });
+    }
+    makeColumnsReadable(*dialog, *pane);
 
     if (!request.initialFile.isEmpty()) {
         const QFileInfo previous(request.initialFile);

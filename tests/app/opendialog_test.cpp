@@ -3,8 +3,13 @@
 #include "support/cases.h"
 #include "windowfixture.h"
 
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
+#include <QStyle>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +192,123 @@ TEST(PreviewPaneStateTest, NoneReplacesTheLastPicture)
     EXPECT_EQ(pane.pictureView->text(), QStringLiteral("(None)"));
     EXPECT_FALSE(pane.previewButton->isEnabled());
 }
+
+// The dialog as it first opens, on a folder with a picture of 160051 bytes
+// ("156.3 KiB" or so, as the system's locale writes it).
+class OpenDialogShownTest : public OpenDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        OpenDialogTest::SetUp();
+        writePicture(path("pictures/small.bmp"), filled({40, 30}, kRed), "bmp");
+        QByteArray bytes(160051, 'x');
+        bytes.replace(0, 2, "BM");
+        writeBytes(path("pictures/big.bmp"), bytes);
+        OpenPictureRequest r = request();
+        r.initialFile = path("pictures/small.bmp");
+        dialog = makeOpenPictureDialog(nullptr, r);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_NE(details, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return row(QStringLiteral("big.bmp")).isValid(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return !details->selectionModel()->selectedRows().isEmpty();
+        })) << "the last file is selected";
+        pane = previewPaneOf(*dialog);
+    }
+
+    QModelIndex row(const QString &name, int column = 0) const
+    {
+        const QAbstractItemModel *model = details->model();
+        const QModelIndex parent = details->rootIndex();
+        for (int i = 0; i < model->rowCount(parent); ++i)
+            if (model->index(i, 0, parent).data().toString() == name)
+                return model->index(i, column, parent);
+        return {};
+    }
+
+    // Whether a view shows the text whole in a width.
+    static bool fitsWhole(const QAbstractItemView &view, const QString &text, int width)
+    {
+        const int margin =
+            view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+        return view.fontMetrics().elidedText(text, Qt::ElideMiddle, width - 2 * margin) == text;
+    }
+
+    std::unique_ptr<QFileDialog> dialog;
+    QTreeView *details = nullptr;
+    PicturePreviewPane *pane = nullptr;
+};
+
+TEST_F(OpenDialogShownTest, SizeAndTypeAreReadableAtFirstOpening)
+{
+    const QHeaderView *header = details->header();
+    const QString size = row(QStringLiteral("big.bmp"), 1).data().toString();
+    ASSERT_TRUE(size.startsWith(QStringLiteral("156"))) << size.toStdString();
+    EXPECT_TRUE(fitsWhole(*details, size, header->sectionSize(1))) << size.toStdString();
+    const QString type = row(QStringLiteral("big.bmp"), 2).data().toString();
+    ASSERT_FALSE(type.isEmpty());
+    EXPECT_TRUE(fitsWhole(*details, type, header->sectionSize(2))) << type.toStdString();
+    EXPECT_TRUE(fitsWhole(*details, QStringLiteral("small.bmp"), header->sectionSize(0)));
+    // All three in view without scrolling sideways.
+    EXPECT_LE(header->sectionViewportPosition(2) + header->sectionSize(2),
+              details->viewport()->width());
+}
+
+TEST_F(OpenDialogShownTest, SidebarEntriesAreNotCut)
+{
+    auto *sidebar = dialog->findChild<QListView *>(QStringLiteral("sidebar"));
+    ASSERT_NE(sidebar, nullptr);
+    ASSERT_GT(sidebar->model()->rowCount(), 0);
+    for (int i = 0; i < sidebar->model()->rowCount(); ++i) {
+        const QModelIndex entry = sidebar->model()->index(i, 0);
+        EXPECT_LE(sidebar->sizeHintForIndex(entry).width(), sidebar->viewport()->width())
+            << entry.data().toString().toStdString();
+    }
+}
+
+struct DeselectCase
+{
+    const char *desc;
+    std::function<void(QTreeView &, const QModelIndex &selected)> deselect;
+};
+
+class PaneDeselectTest : public OpenDialogShownTest,
+                         public ::testing::WithParamInterface<DeselectCase>
+{
+};
+
+TEST_P(PaneDeselectTest, PaneClearsWhenNothingIsSelected)
+{
+    ASSERT_EQ(pane->pictureLabel->text(), QStringLiteral(" (40x30)"));
+    GetParam().deselect(*details, row(QStringLiteral("small.bmp")));
+    ASSERT_TRUE(details->selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(pane->pictureLabel->text(), QStringLiteral("Picture:"));
+    EXPECT_EQ(pane->pictureView->text(), QStringLiteral("(None)"));
+    EXPECT_FALSE(pane->previewButton->isEnabled());
+    // Selecting it again shows it again.
+    QTest::mouseClick(details->viewport(), Qt::LeftButton, {},
+                      details->visualRect(row(QStringLiteral("small.bmp"))).center());
+    EXPECT_EQ(pane->pictureLabel->text(), QStringLiteral(" (40x30)"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PaneDeselectTest,
+    ::testing::Values(DeselectCase{"ControlClickOnTheSelectedFile",
+                                   [](QTreeView &view, const QModelIndex &selected) {
+                                       QTest::mouseClick(view.viewport(), Qt::LeftButton,
+                                                         Qt::ControlModifier,
+                                                         view.visualRect(selected).center());
+                                   }},
+                      DeselectCase{"ClickBesideTheFiles",
+                                   [](QTreeView &view, const QModelIndex &) {
+                                       QTest::mouseClick(
+                                           view.viewport(), Qt::LeftButton, {},
+                                           QPoint(20, view.viewport()->height() - 10));
+                                   }}),
+    [](const auto &p) { return std::string(p.param.desc); });
 
 } // namespace
 } // namespace tavrenel::app

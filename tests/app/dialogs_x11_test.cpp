@@ -1,11 +1,12 @@
-// The folder dialog in a real X server with a window manager
-// (tools/with-x11.sh): the model reads and sorts folders in the background
-// while the dialog is already on screen there, so this is where a selection
-// that drifts out of view shows.
+// The folder and open dialogs in a real X server with a window manager
+// (tools/with-x11.sh): there the model reads and sorts folders while the
+// dialog is already on screen, and the desktop's fonts size the texts.
 #include "app/folderdialog.h"
+#include "app/opendialog.h"
 
 #include <QDir>
 #include <QFileSystemModel>
+#include <QListView>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -112,6 +113,29 @@ TEST(FolderDialogOnX11User, ViewTheUserMovedStaysWhereItIs)
         ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("a%1").arg(i))));
     QTest::qWait(1500);
     EXPECT_EQ(bar->value(), moved);
+}
+
+// The open dialog's sidebar in the fonts of a real desktop: the places'
+// names are shown whole at the first opening.
+TEST(OpenDialogOnX11, SidebarEntriesAreNotCut)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    OpenPictureRequest request;
+    request.initialFolder = dir.path();
+    request.filter = QStringLiteral("Bitmaps (*.bmp)|*.bmp");
+    const auto dialog = makeOpenPictureDialog(nullptr, request);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    QTest::qWait(300);
+    auto *sidebar = dialog->findChild<QListView *>(QStringLiteral("sidebar"));
+    ASSERT_NE(sidebar, nullptr);
+    ASSERT_GT(sidebar->model()->rowCount(), 0);
+    for (int i = 0; i < sidebar->model()->rowCount(); ++i) {
+        const QModelIndex entry = sidebar->model()->index(i, 0);
+        EXPECT_LE(sidebar->sizeHintForIndex(entry).width(), sidebar->viewport()->width())
+            << entry.data().toString().toStdString();
+    }
 }
 
 } // namespace
