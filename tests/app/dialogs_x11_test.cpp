@@ -3,6 +3,7 @@
 // dialog is already on screen, and the desktop's fonts size the texts.
 #include "app/folderdialog.h"
 #include "app/opendialog.h"
+#include "support/cases.h"
 
 #include <QDir>
 #include <QFileSystemModel>
@@ -15,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 using namespace tavrenel::app;
 
 namespace {
@@ -27,11 +26,6 @@ struct VisibleCase
     int siblings;       // folders d000, d001, ... beside the chosen one
     const char *chosen; // the last folder, one of them or another
 };
-
-std::ostream &operator<<(std::ostream &os, const VisibleCase &c)
-{
-    return os << c.desc;
-}
 
 class FolderDialogOnX11 : public ::testing::TestWithParam<VisibleCase>
 {
@@ -87,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                       VisibleCase{"LongNameAmongMany", 200,
                                   "z a folder with a long name that the dialog cannot show "
                                   "whole, so that it has to scroll sideways to show it"},
-                      VisibleCase{"Alone", 0, "only"}));
+                      VisibleCase{"Alone", 0, "only"}),
+    tavrenel::testing::caseName);
 
 // Once the user has moved the view, rows that arrive later leave it alone.
 TEST(FolderDialogOnX11User, ViewTheUserMovedStaysWhereItIs)

@@ -120,11 +120,6 @@ struct TypedCase
     const char *answer; // below the folder; nullptr: none, OK disabled
 };
 
-std::ostream &operator<<(std::ostream &os, const TypedCase &c)
-{
-    return os << c.desc;
-}
-
 class FolderTyped : public FolderDialogTest, public ::testing::WithParamInterface<TypedCase>
 {
 };
@@ -161,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, FolderTyped,
                                            TypedCase{"dot_dot", "/a/b c/..", true, "/a"},
                                            TypedCase{"missing", "/a/nothing", true, nullptr},
                                            TypedCase{"relative", "a", false, nullptr},
-                                           TypedCase{"empty", "", false, nullptr}));
+                                           TypedCase{"empty", "", false, nullptr}),
+                         tavrenel::testing::caseName);
 
 TEST_F(FolderDialogTest, NewFolderIsMadeInTheSelectedOneAndSelected)
 {

@@ -1,6 +1,7 @@
 #include "app/brightnessslider.h"
 #include "app/history.h"
 #include "app/unit1.h"
+#include "support/cases.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -235,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     [](HistoryTest &test, TForm1 &) { test.drop(test.path("third.bmp")); },
                     "Background picture"}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 TEST_F(HistoryTest, NothingToUndoOrRedoAtStart)
 {
@@ -433,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(Tips, SliderTipTest,
                                            TipCase{"HighEnd", 200, "+200"},
                                            TipCase{"LowEnd", -200, "\u2212200"},
                                            TipCase{"One", 1, "+1"}),
-                         [](const auto &p) { return std::string(p.param.desc); });
+                         tavrenel::testing::caseName);
 
 TEST_F(HistoryTest, TipFollowsTheHandleWhileDragged)
 {

@@ -1,4 +1,5 @@
 #include "app/unit1.h"
+#include "support/cases.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Menus, MnemonicTest,
                          ::testing::Values(MnemonicCase{"File", Qt::Key_F, "N1", "File"},
                                            MnemonicCase{"Editing", Qt::Key_E, "N2", "Editing"},
                                            MnemonicCase{"Help", Qt::Key_H, "N3", "Help"}),
-                         [](const auto &p) { return std::string(p.param.desc); });
+                         tavrenel::testing::caseName);
 
 // Every command of the menus, from F10 with arrow keys and Return alone.
 struct ReachCase
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReachCase{"Information", {Qt::Key_Left, Qt::Key_Return}, "N4"},
         ReachCase{"InformationRu", {Qt::Key_Left, Qt::Key_Down, Qt::Key_Return}, "Informationru1"},
         ReachCase{"About", {Qt::Key_Left, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, "N6"}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 } // namespace
 } // namespace tavrenel::app

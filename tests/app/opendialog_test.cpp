@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
                                            view.viewport(), Qt::LeftButton, {},
                                            QPoint(20, view.viewport()->height() - 10));
                                    }}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 } // namespace
 } // namespace tavrenel::app
