@@ -142,8 +142,8 @@ void TForm1::createMenu()
         return named(parent->addSeparator(), name);
     };
 
-    // The titles' mnemonics (Alt+F, Alt+E, Alt+H) and F10 or a tap of Alt
-    // (see keyPressEvent) reach the menus from the keyboard.
+    // The titles' mnemonics (Alt+F, Alt+E, Alt+H), F10 (menuKey below) and a
+    // tap of Alt (the menu bar's own) reach the menus from the keyboard.
     N1 = menu(MainMenu1, "N1", "&File");
     MainMenu1->addMenu(N1);
     N7 = item(N1, "N7", "Save (backgrnd, soft, title)", &TForm1::N7Click);
