@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <new>
+
 namespace tavrenel::exporting {
 
 QImage stripFileToBitmap(const QByteArray &bytes, const QString &name)
@@ -16,7 +18,7 @@ QImage stripFileToBitmap(const QByteArray &bytes, const QString &name)
     if (bytes.isEmpty())
         throw Error(QStringLiteral("Strip file %1 is empty").arg(shown));
     if (bytes.size() > kMaxStripFileBytes)
-        throw Error(QStringLiteral("Strip file %1 is longer than %2 bytes (128 rows)")
+        throw Error(QStringLiteral("Strip file %1 is more than %2 bytes long")
                         .arg(shown)
                         .arg(kMaxStripFileBytes));
     if (bytes.size() % kStripFileRowBytes != 0)
@@ -29,6 +31,8 @@ QImage stripFileToBitmap(const QByteArray &bytes, const QString &name)
     const int width = kStripFileRowBytes / 2;
     const int height = int(bytes.size() / kStripFileRowBytes);
     QImage bitmap(width, height, kBitmapFormat);
+    if (bitmap.isNull())
+        throw std::bad_alloc();
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
     for (int y = 0; y < height; ++y) {
         auto *out = reinterpret_cast<QRgb *>(bitmap.scanLine(y));
