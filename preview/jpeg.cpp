@@ -21,9 +21,11 @@ namespace {
 // A progressive file, or one whose components come in separate scans, is
 // entropy-decoded whole before its first row comes out: one coefficient
 // buffer of 128 bytes per 8 x 8 block of every component. 200 MiB holds a
-// 48-megapixel photo (8000 x 6000) with the usual 4:2:0 chroma (144 MiB) or
-// 4:2:2 (192 MiB), the largest that cameras and phones write progressively;
-// a header declaring more is refused before anything is allocated.
+// 48-megapixel photo (8000 x 6000) with the usual 4:2:0 chroma (137 MiB) or
+// 4:2:2 (183 MiB), the largest that cameras and phones write progressively:
+// 3 bytes a pixel at 4:2:0 (up to 70 megapixels), 4 at 4:2:2, 6 at 4:4:4
+// (35 megapixels), 2 in greyscale. A header declaring more is refused before
+// anything is allocated.
 constexpr qint64 kMaxCoefficientBytes = qint64(200) << 20;
 // Every other allocation of the decoder is a few rows; this bounds the sum.
 constexpr long kMaxDecoderMemory = long(kMaxCoefficientBytes) + (64L << 20);

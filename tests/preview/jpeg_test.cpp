@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 1280 x 1280 blocks of 128 bytes: exactly 200 MiB.
         WithinCapsCase{"progressive_grey_at_the_cap", {.width = 10240, .height = 10240}},
-        // 48 megapixels, 4:2:0: 1000 x 750 + 2 x 500 x 375 blocks, 144 MiB.
+        // 48 megapixels, 4:2:0: 1000 x 750 + 2 x 500 x 375 blocks, 137 MiB.
         WithinCapsCase{"progressive_colour_48_megapixels",
                        {.width = 8000, .height = 6000, .components = 3}},
         WithinCapsCase{"sequential_scan_per_component_48_megapixels",
