@@ -1,6 +1,6 @@
 #include "app/opendialog.h"
 
-#include "preview/error.h"
+#include "base/error.h"
 #include "preview/openfile.h"
 
 #include <QDialog>

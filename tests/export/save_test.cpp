@@ -599,7 +599,7 @@ INSTANTIATE_TEST_SUITE_P(Renames, KilledSave, ::testing::Values(0, 1, 2, 3),
 // value, the same in each.
 preview::StripSet flatStrips(QRgb colour)
 {
-    QImage flat(128, 128, preview::kBitmapFormat);
+    QImage flat(128, 128, kBitmapFormat);
     flat.fill(colour);
     preview::StripSet set;
     set.cut(flat);
