@@ -22,6 +22,12 @@ namespace {
 // A save takes a few milliseconds; a lock held longer than this belongs to a
 // save that is stuck, and QLockFile removes the lock of a process that has gone.
 constexpr int kLockWaitMilliseconds = 20000;
+// A lock file without the holder's details (its process was killed between
+// creating it and writing them) is taken for stale once it is this old.
+// Age alone never takes a lock from a running save: QLockFile removes a
+// stale lock only when it can take the file's own system lock, which the
+// holder keeps while it runs.
+constexpr int kStaleLockMilliseconds = 2000;
 constexpr qint64 kCopyChunk = 64 * 1024;
 
 const QLatin1String kRecordHeader("tavrenel-edit commit 1");
@@ -300,6 +306,7 @@ void Commit::lockAndRecover()
             cannotCreate(first);
         const QString lockPath = folder.dir.filePath(QLatin1String(kLockFileName));
         auto lock = std::make_unique<QLockFile>(lockPath);
+        lock->setStaleLockTime(kStaleLockMilliseconds);
         if (!lock->tryLock(kLockWaitMilliseconds)) {
             if (lock->error() == QLockFile::LockFailedError)
                 cannotCreate(lockPath);
