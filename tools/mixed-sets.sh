@@ -63,6 +63,7 @@ mixed_now=0
 record_now=0
 mixed_after=0
 leftovers_after=0
+followup_failed=0
 for ((i = 0; i < kills; i++)); do
     d="$work/kill$i"
     mkdir "$d"
@@ -75,7 +76,7 @@ for ((i = 0; i < kills; i++)); do
     wait "$p" 2>/dev/null || true
     [[ $(set_in "$d") == mixed ]] && mixed_now=$((mixed_now + 1))
     [[ -e "$d/.tavrenel-edit.commit" ]] && record_now=$((record_now + 1))
-    "$program" --pattern 4 --out "$d" "$picture"
+    "$program" --pattern 4 --out "$d" "$picture" || followup_failed=$((followup_failed + 1))
     [[ $(set_in "$d") == mixed ]] && mixed_after=$((mixed_after + 1))
     extra=$(find "$d" -mindepth 1 ! -name '*[0-3].ani' | wc -l)
     ((extra > 0)) && leftovers_after=$((leftovers_after + 1))
@@ -83,4 +84,4 @@ for ((i = 0; i < kills; i++)); do
 done
 echo "killed runs: $kills (one export takes ${runtime_us} us here)"
 echo "  right after the kill: mixed sets $mixed_now, commit records $record_now"
-echo "  after the next export into the folder: mixed sets $mixed_after, folders with leftovers $leftovers_after"
+echo "  after the next export into the folder: mixed sets $mixed_after, folders with leftovers $leftovers_after, failed exports $followup_failed"
