@@ -128,11 +128,6 @@ struct ClashCase
     const char *expected; // empty: no clash
 };
 
-std::ostream &operator<<(std::ostream &os, const ClashCase &c)
-{
-    return os << c.desc;
-}
-
 class OutputClash : public ::testing::TestWithParam<ClashCase>
 {
 };
@@ -162,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"--decode", "/s/a.ani"}, {"title0.ani", "/s/t.ani"}, {"--png", "/s/a.ani"}},
                   "--png names the same file as --decode: /s/a.ani"},
         ClashCase{"case_differs", {{"a", "/s/p.png"}, {"b", "/s/P.png"}}, ""}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 struct EscapeCase
 {
@@ -170,11 +165,6 @@ struct EscapeCase
     QString text;
     QString expected;
 };
-
-std::ostream &operator<<(std::ostream &os, const EscapeCase &c)
-{
-    return os << c.desc;
-}
 
 class EscapeControls : public ::testing::TestWithParam<EscapeCase>
 {
@@ -194,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"c1_control", QString::fromUtf16(u"a\u009bb"), "a\\x9bb"},
                       EscapeCase{"letters_beyond_ascii_kept", QString::fromUtf16(u"фото_é.jpg"),
                                  QString::fromUtf16(u"фото_é.jpg")}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 struct RawRun
 {
@@ -243,11 +233,6 @@ struct RefusedCase
     const char *firstLine;
 };
 
-std::ostream &operator<<(std::ostream &os, const RefusedCase &c)
-{
-    return os << c.desc;
-}
-
 class RawArgumentsRefused : public ::testing::TestWithParam<RefusedCase>
 {
 };
@@ -286,6 +271,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--out", "{dir}", "{dir}/\xc0\xafskin.bmp"},
                     "tavrenel-export: argument 3 ('{dir}/\\xc0\\xafskin.bmp') is not valid "
                     "UTF-8; names of files must be"}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 } // namespace

@@ -450,11 +450,6 @@ struct RenameFailureCase
     const char *reported;
 };
 
-std::ostream &operator<<(std::ostream &os, const RenameFailureCase &c)
-{
-    return os << c.desc;
-}
-
 class SaveRenameFailure : public SaveStrips, public ::testing::WithParamInterface<RenameFailureCase>
 {
 };
@@ -497,7 +492,7 @@ INSTANTIATE_TEST_SUITE_P(
         RenameFailureCase{"first_rename_into_empty_folder", {1}, false, "title1.ani"},
         RenameFailureCase{"second_rename_into_empty_folder", {2}, false, "backgrnd1.ani"},
         RenameFailureCase{"third_rename_into_empty_folder", {3}, false, "soft1.ani"}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 // When putting back fails too, the commit record stays; the next save into
 // the folder (of another pattern here) finishes putting back first.

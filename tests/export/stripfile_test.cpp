@@ -151,11 +151,6 @@ struct ReadCase
     const char *expected; // "%1" for the path
 };
 
-std::ostream &operator<<(std::ostream &os, const ReadCase &c)
-{
-    return os << c.desc;
-}
-
 QString fileOfSize(const QString &folder, qint64 size)
 {
     const QString path = folder + QStringLiteral("/strip.ani");
@@ -223,6 +218,6 @@ INSTANTIATE_TEST_SUITE_P(
                      return QDir().mkdir(path) ? path : QString();
                  },
                  "Cannot open file %1"}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 } // namespace

@@ -226,11 +226,6 @@ struct WithinCapsCase
     testpictures::HostileJpegForm form;
 };
 
-std::ostream &operator<<(std::ostream &os, const WithinCapsCase &c)
-{
-    return os << c.desc;
-}
-
 class JpegWithinCaps : public ::testing::TestWithParam<WithinCapsCase>
 {
 };
@@ -265,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
         // One interleaved scan is decoded row by row, whatever its size.
         WithinCapsCase{"baseline_grey_18000_square",
                        {.width = 18000, .height = 18000, .progressive = false}}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 // Counts what the decoder reads from a file held in memory.
 TEST(JpegReading, StopsAfterTheUsedRows)

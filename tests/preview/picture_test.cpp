@@ -131,11 +131,6 @@ struct SpecialCase
     bool (*make)(const QString &path);
 };
 
-std::ostream &operator<<(std::ostream &os, const SpecialCase &c)
-{
-    return os << c.desc;
-}
-
 class LoadPictureNotARegularFile : public ::testing::TestWithParam<SpecialCase>
 {
 };
@@ -174,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpecialCase{"link_to_dev_null", "null.bmp",
                     [](const QString &p) { return QFile::link(QStringLiteral("/dev/null"), p); }},
         SpecialCase{"folder", "dir.jpeg", [](const QString &p) { return QDir().mkdir(p); }}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 TEST(LoadPicture, ReadsUsedAreaOfJpegAndBitmapAlike)
 {
