@@ -1,6 +1,10 @@
 #include "app/opendialog.h"
 
+#include "base/error.h"
+#include "preview/openfile.h"
+
 #include <QDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
@@ -41,9 +45,14 @@ QStringList nameFilters(const QString &filter)
 
 QImage readPictureToFit(const QString &path, QSize bounds, QSize *fullSize)
 {
-    if (QFileInfo(path).isDir())
+    // Only a regular file: a pipe or device would hold the dialog up.
+    QFile file;
+    try {
+        preview::openRegularFile(file, path);
+    } catch (const Error &) {
         return {};
-    QImageReader reader(path);
+    }
+    QImageReader reader(&file);
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         return {};

@@ -11,10 +11,13 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <exception>
 #include <map>
+#include <new>
 #include <optional>
 
 namespace tavrenel::exporting {
@@ -53,6 +56,56 @@ QString absolute(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseSensitive;
+#endif
+
+// The run's outputs, each named as the user knows it: the strip files by
+// name, the others by their option.
+std::vector<NamedFile> outputsOf(const ExportRequest &request)
+{
+    const QString folder = request.outFolder.isEmpty() ? QStringLiteral(".") : request.outFolder;
+    std::vector<NamedFile> outputs;
+    for (int pattern : request.patterns)
+        for (const preview::StripGeometry &g : preview::kStrips) {
+            const QString name = stripFileName(g.strip, pattern);
+            outputs.push_back({name, folder + u'/' + name});
+        }
+    if (!request.previewPath.isEmpty())
+        outputs.push_back({QStringLiteral("--preview"), request.previewPath});
+    return outputs;
+}
+
+// Shows a byte string of a command line: printable ASCII as it is, any
+// other byte as \xNN.
+QString escapedBytes(const QByteArray &bytes)
+{
+    QString shown;
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (value >= 0x20 && value < 0x7F)
+            shown += QLatin1Char(byte);
+        else
+            shown += QStringLiteral("\\x%1").arg(value, 2, 16, QLatin1Char('0'));
+    }
+    return shown;
+}
+
+int reportUsage(QTextStream &err, const QString &problem)
+{
+    err << kProgram << ": " << escapeControlCharacters(problem) << "\n"
+        << usageText() << "Run '" << kProgram << " --help' for the options.\n";
+    return kExitUsage;
+}
+
+int reportFailure(QTextStream &err, const QString &message)
+{
+    err << kProgram << ": " << escapeControlCharacters(errorBoxText(message)) << "\n";
+    return kExitFailed;
+}
+
 QByteArray pngBytes(const QImage &image)
 {
     QByteArray bytes;
@@ -64,6 +117,33 @@ QByteArray pngBytes(const QImage &image)
 }
 
 } // namespace
+
+QString escapeControlCharacters(const QString &text)
+{
+    QString shown;
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+std::optional<UsageError> findOutputClash(const std::vector<NamedFile> &outputs)
+{
+    std::vector<QString> resolved;
+    for (const NamedFile &output : outputs) {
+        const QString path = absolute(output.path);
+        for (std::size_t i = 0; i < resolved.size(); ++i)
+            if (resolved[i].compare(path, kFileNameCase) == 0)
+                return UsageError{
+                    QStringLiteral("%1 names the same file as %2: %3")
+                        .arg(output.name, outputs[i].name, QDir::toNativeSeparators(path))};
+        resolved.push_back(path);
+    }
+    return std::nullopt;
+}
 
 CommandLine parseCommandLine(const QStringList &arguments)
 {
@@ -123,6 +203,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
             return UsageError{QStringLiteral("--decode needs --png OUT.png")};
         if (values["decode"].isEmpty() || values["png"].isEmpty())
             return UsageError{QStringLiteral("--decode and --png need a file name")};
+        // The strip file read counts too: writing the PNG over it would lose it.
+        if (auto clash = findOutputClash({{QStringLiteral("--decode"), values["decode"]},
+                                          {QStringLiteral("--png"), values["png"]}}))
+            return *clash;
         return DecodeRequest{values["decode"], values["png"]};
     }
     if (values.count("png"))
@@ -163,6 +247,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
     }
     request.outFolder = values.count("out") ? values["out"] : QString();
     request.previewPath = values.count("preview") ? values["preview"] : QString();
+    if (auto clash = findOutputClash(outputsOf(request)))
+        return *clash;
     return request;
 }
 
@@ -221,8 +307,12 @@ QString helpText()
                "  --help           show this text\n"
                "  --version        show the version\n"
                "\n"
-               "Every file is written completely or not at all. Exit status: 0 done,\n"
-               "1 failed (the reason on standard error, nothing written), 2 bad command line.\n");
+               "Every file is written completely or not at all, and a set of strip files is\n"
+               "replaced whole: runs into one folder take turns, a failed run puts back what\n"
+               "it replaced, and the next run into a folder finishes a run that was killed.\n"
+               "The outputs of one run must be different files. Only regular files are read.\n"
+               "Exit status: 0 done, 1 failed (the reason on standard error, nothing\n"
+               "written), 2 bad command line (names of files must be valid UTF-8).\n");
 }
 
 QString versionText()
@@ -232,30 +322,54 @@ QString versionText()
 
 int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
-    const CommandLine command = parseCommandLine(arguments);
-    if (const auto *usage = std::get_if<UsageError>(&command)) {
-        err << kProgram << ": " << usage->problem << "\n"
-            << usageText() << "Run '" << kProgram << " --help' for the options.\n";
-        return kExitUsage;
-    }
-    if (std::holds_alternative<HelpRequest>(command)) {
-        out << helpText();
-        return kExitDone;
-    }
-    if (std::holds_alternative<VersionRequest>(command)) {
-        out << versionText();
-        return kExitDone;
-    }
+    // Nothing thrown gets past here: every failure is a message and status 1.
     try {
+        const CommandLine command = parseCommandLine(arguments);
+        if (const auto *usage = std::get_if<UsageError>(&command))
+            return reportUsage(err, usage->problem);
+        if (std::holds_alternative<HelpRequest>(command)) {
+            out << helpText();
+            return kExitDone;
+        }
+        if (std::holds_alternative<VersionRequest>(command)) {
+            out << versionText();
+            return kExitDone;
+        }
         if (const auto *request = std::get_if<ExportRequest>(&command))
             runExport(*request);
         else if (const auto *decode = std::get_if<DecodeRequest>(&command))
             runDecode(*decode);
     } catch (const Error &error) {
-        err << kProgram << ": " << errorBoxText(error.message()) << "\n";
-        return kExitFailed;
+        return reportFailure(err, error.message());
+    } catch (const std::bad_alloc &) {
+        return reportFailure(err, QStringLiteral("Out of memory"));
+    } catch (const std::exception &error) {
+        return reportFailure(err, QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        return reportFailure(err, QStringLiteral("Unexpected error"));
     }
     return kExitDone;
+}
+
+int runCommandLine(const QList<QByteArray> &arguments, QTextStream &out, QTextStream &err)
+{
+    try {
+        QStringList decoded;
+        for (qsizetype i = 0; i < arguments.size(); ++i) {
+            const QString argument = QFile::decodeName(arguments[i]);
+            // A name Qt would have to change is refused rather than replaced
+            // by another one.
+            if (QFile::encodeName(argument) != arguments[i])
+                return reportUsage(err, QStringLiteral("argument %1 ('%2') is not valid UTF-8; "
+                                                       "names of files must be")
+                                            .arg(i + 1)
+                                            .arg(escapedBytes(arguments[i])));
+            decoded << argument;
+        }
+        return runCommandLine(decoded, out, err);
+    } catch (const std::bad_alloc &) {
+        return reportFailure(err, QStringLiteral("Out of memory"));
+    }
 }
 
 } // namespace tavrenel::exporting

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -46,6 +47,25 @@ struct UsageError
 using CommandLine =
     std::variant<ExportRequest, DecodeRequest, HelpRequest, VersionRequest, UsageError>;
 
+// A file a run writes (or reads) and how the user named it: a strip file by
+// its name, any other by its option.
+struct NamedFile
+{
+    QString name;
+    QString path;
+};
+
+// The first file of the list that is the same file as an earlier one, once
+// both are absolute and "." and ".." are resolved (names compared as the
+// platform's file system compares them), as a usage error naming both. A run
+// whose outputs clash writes nothing. Output options join the list in
+// outputsOf() in commandline.cpp.
+std::optional<UsageError> findOutputClash(const std::vector<NamedFile> &files);
+
+// Control characters (C0, DEL and C1) shown as \xNN, so that a file name
+// cannot move the terminal's cursor or change its colours.
+QString escapeControlCharacters(const QString &text);
+
 // Reads the arguments after the program's name. Options take their value as
 // the next argument or after "=", in any order; "--" ends the options.
 CommandLine parseCommandLine(const QStringList &arguments);
@@ -66,7 +86,14 @@ QString versionText();
 enum ExitStatus { kExitDone = 0, kExitFailed = 1, kExitUsage = 2 };
 
 // Parses and runs a command line: help and version on out; failures (the
-// editor's message, as its error box shows it) and usage problems on err.
+// editor's message, as its error box shows it) and usage problems on err,
+// control characters escaped. Every exception becomes a message and status 1
+// (std::bad_alloc "Out of memory.").
 int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err);
+
+// The same from the arguments' bytes as the system passed them: an argument
+// that is not valid UTF-8, and so could not name the same file again once
+// read as text, is refused as a usage error (status 2) before anything runs.
+int runCommandLine(const QList<QByteArray> &arguments, QTextStream &out, QTextStream &err);
 
 } // namespace tavrenel::exporting

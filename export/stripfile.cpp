@@ -3,10 +3,12 @@
 #include "base/bitmap.h"
 #include "base/error.h"
 #include "export/rgb565.h"
+#include "preview/openfile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+
+#include <new>
 
 namespace tavrenel::exporting {
 
@@ -15,6 +17,10 @@ QImage stripFileToBitmap(const QByteArray &bytes, const QString &name)
     const QString shown = QDir::toNativeSeparators(name);
     if (bytes.isEmpty())
         throw Error(QStringLiteral("Strip file %1 is empty").arg(shown));
+    if (bytes.size() > kMaxStripFileBytes)
+        throw Error(QStringLiteral("Strip file %1 is more than %2 bytes long")
+                        .arg(shown)
+                        .arg(kMaxStripFileBytes));
     if (bytes.size() % kStripFileRowBytes != 0)
         throw Error(QStringLiteral("Strip file %1 is %2 bytes long, not a whole number of "
                                    "%3-byte rows")
@@ -25,6 +31,8 @@ QImage stripFileToBitmap(const QByteArray &bytes, const QString &name)
     const int width = kStripFileRowBytes / 2;
     const int height = int(bytes.size() / kStripFileRowBytes);
     QImage bitmap(width, height, kBitmapFormat);
+    if (bitmap.isNull())
+        throw std::bad_alloc();
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
     for (int y = 0; y < height; ++y) {
         auto *out = reinterpret_cast<QRgb *>(bitmap.scanLine(y));
@@ -37,10 +45,11 @@ QImage stripFileToBitmap(const QByteArray &bytes, const QString &name)
 
 QImage readStripFile(const QString &path)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(path)));
-    const QByteArray bytes = file.readAll();
+    QFile file;
+    preview::openRegularFile(file, path);
+    // One byte more than the largest strip tells a longer file without
+    // reading it all.
+    const QByteArray bytes = file.read(kMaxStripFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Stream read error"));
     return stripFileToBitmap(bytes, path);

@@ -48,6 +48,26 @@ int main(int argc, char **argv)
                   testpictures::encodeJpeg(form)))
             return 1;
 
+    // Headers promising far more work than their bytes: huge progressive and
+    // multi-scan pictures (refused by the coefficient cap) and many scans
+    // (refused after the hundredth), next to ones just within the caps.
+    const testpictures::HostileJpegForm hostile[] = {
+        {.width = 18000, .height = 18000},
+        {.width = 16000,
+         .height = 16000,
+         .components = 3,
+         .progressive = false,
+         .scanPerComponent = true},
+        {.width = 2048, .height = 2048, .refinementScans = 120},
+        {.width = 64, .height = 64, .refinementScans = 99},
+        {.width = 1024, .height = 768, .components = 3, .refinementScans = 20},
+        {.width = 65500, .height = 65500, .progressive = false},
+    };
+    for (const testpictures::HostileJpegForm &form : hostile)
+        if (!save(root.filePath(QStringLiteral("jpeg/seed%1.jpg").arg(n++)),
+                  testpictures::hostileJpeg(form)))
+            return 1;
+
     const BmpForm bitmaps[] = {
         {.headerSize = 12, .width = 9, .height = 5, .bitCount = 1},
         {.headerSize = 12, .width = 7, .height = 3, .bitCount = 24},
@@ -82,5 +102,14 @@ int main(int argc, char **argv)
         if (!save(root.filePath(QStringLiteral("bitmap/seed%1.bmp").arg(n++)),
                   testpictures::encodeBitmap(form)))
             return 1;
+    // A header declaring 2^31 - 1 rows and columns over a few bytes.
+    for (int bitCount : {8, 24}) {
+        QByteArray huge =
+            testpictures::encodeBitmap({.width = 16, .height = 16, .bitCount = bitCount});
+        testpictures::putU32(huge, testpictures::kInfoAt + 4, 0x7fffffff);
+        testpictures::putU32(huge, testpictures::kInfoAt + 8, 0x7fffffff);
+        if (!save(root.filePath(QStringLiteral("bitmap/seed%1.bmp").arg(n++)), huge))
+            return 1;
+    }
     return 0;
 }

@@ -18,10 +18,22 @@ namespace tavrenel::preview {
 
 namespace {
 
-// The decoder's own allocations are capped here. A progressive file is
-// entropy-decoded whole into a buffer of about 3 bytes per pixel, so an absurd
-// header fails at once with the library's out-of-memory error.
-constexpr long kMaxDecoderMemory = 1L << 30;
+// A progressive file, or one whose components come in separate scans, is
+// entropy-decoded whole before its first row comes out: one coefficient
+// buffer of 128 bytes per 8 x 8 block of every component. 200 MiB holds a
+// 48-megapixel photo (8000 x 6000) with the usual 4:2:0 chroma (137 MiB) or
+// 4:2:2 (183 MiB), the largest that cameras and phones write progressively:
+// 3 bytes a pixel at 4:2:0 (up to 70 megapixels), 4 at 4:2:2, 6 at 4:4:4
+// (35 megapixels), 2 in greyscale. A header declaring more is refused before
+// anything is allocated.
+constexpr qint64 kMaxCoefficientBytes = qint64(200) << 20;
+// Every other allocation of the decoder is a few rows; this bounds the sum.
+constexpr long kMaxDecoderMemory = long(kMaxCoefficientBytes) + (64L << 20);
+// Each scan of such a file runs over the whole coefficient buffer. Encoders
+// write 1 to 4 scans for a sequential file and about 10 for a progressive one
+// (libjpeg's default script; optimising encoders stay below 20); more than
+// kMaxScans is refused, so that repeating a scan cannot keep the decoder busy.
+constexpr int kMaxScans = 100;
 // Pixels kept in the returned picture when it is decoded whole (256 MiB of RGB32).
 constexpr qint64 kMaxHeldPixels = qint64(1) << 26;
 constexpr std::size_t kReadChunk = 64 * 1024;
@@ -41,6 +53,44 @@ struct ErrorManager
 [[noreturn]] void onFatalError(j_common_ptr cinfo)
 {
     std::longjmp(reinterpret_cast<ErrorManager *>(cinfo->err)->jump, 1);
+}
+
+// The library's message numbers for the two refusals of the caps above, as
+// "JPEG error #%d" shows them (libjpeg-turbo's jerror.h):
+//  - JERR_NO_BACKING_STORE, #49 "Backing store not supported": the
+//    coefficient buffer would pass kMaxCoefficientBytes. It is what the
+//    library itself reports when a buffer does not fit in the memory it may
+//    use, so files refused before the cap keep their number;
+//  - JERR_BAD_SCAN_SCRIPT, #19 "Invalid scan script at entry %d": the file
+//    starts scan kMaxScans + 1.
+
+// Counts the scans as the decoder reaches them. The library calls this before
+// each step of its input, so a file of many empty scans is stopped too.
+void onProgress(j_common_ptr common)
+{
+    auto *cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    if (cinfo->input_scan_number > kMaxScans)
+        ERREXIT1(cinfo, JERR_BAD_SCAN_SCRIPT, cinfo->input_scan_number);
+}
+
+// The bytes of the coefficient buffer the decoder allocates for a file that
+// comes in several scans (as jdcoefct.c sizes it), or 0 for a single
+// interleaved scan, which is decoded row by row.
+qint64 coefficientBytes(j_decompress_ptr cinfo)
+{
+    if (!cinfo->progressive_mode && cinfo->comps_in_scan >= cinfo->num_components)
+        return 0;
+    qint64 bytes = 0;
+    for (int c = 0; c < cinfo->num_components; ++c) {
+        const jpeg_component_info &component = cinfo->comp_info[c];
+        const auto roundUp = [](qint64 value, qint64 step) {
+            return (value + step - 1) / step * step;
+        };
+        bytes += roundUp(component.width_in_blocks, component.h_samp_factor) *
+                 roundUp(component.height_in_blocks, component.v_samp_factor) * DCTSIZE2 *
+                 qint64(sizeof(JCOEF));
+    }
+    return bytes;
 }
 
 // Warnings (corrupt data, premature end of file) are ignored.
@@ -135,6 +185,8 @@ bool guardedStart(j_decompress_ptr cinfo, qint64 wantedWidth)
     if (setjmp(errorsOf(cinfo).jump))
         return false;
     jpeg_read_header(cinfo, TRUE);
+    if (coefficientBytes(cinfo) > kMaxCoefficientBytes)
+        ERREXIT(cinfo, JERR_NO_BACKING_STORE);
     cinfo->scale_num = 1;
     cinfo->scale_denom = 1;
     cinfo->dct_method = JDCT_FLOAT;
@@ -183,6 +235,8 @@ struct DecompressDeleter
 Picture decode(Source &source, QSize area)
 {
     ErrorManager errors{};
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = onProgress;
     jpeg_decompress_struct cinfo{};
     cinfo.err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = onFatalError;
@@ -193,6 +247,8 @@ Picture decode(Source &source, QSize area)
     std::unique_ptr<jpeg_decompress_struct, DecompressDeleter> release(&cinfo);
     if (!guardedCreate(&cinfo))
         throw jpegError(errors.pub.msg_code);
+    // After creation, which clears everything but the error manager.
+    cinfo.progress = &progress;
     setUpSource(source);
     cinfo.src = &source.pub;
 

@@ -3,8 +3,8 @@
 #include "base/error.h"
 #include "preview/bmp.h"
 #include "preview/jpeg.h"
+#include "preview/openfile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -35,10 +35,9 @@ Picture loadPicture(const QString &path)
         throw Error(QStringLiteral("Unknown picture file extension (.") + pictureExtension(path) +
                     u')');
 
-    QFile file(path);
+    QFile file;
     // Unbuffered: the decoders read in their own chunks and seek between rows.
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw Error(QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(path));
+    openRegularFile(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered);
     return kind == PictureKind::Jpeg ? readJpeg(file, kUsedArea) : readBitmap(file, kUsedArea);
 }
 

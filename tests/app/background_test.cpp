@@ -1,5 +1,6 @@
 #include "app/unit1.h"
 #include "support/cases.h"
+#include "support/specialfiles.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -252,6 +253,7 @@ struct StartCase
     const char *desc;
     const char *contents; // nullptr: no default background at all
     const char *message;  // %1: the program folder
+    bool fifo = false;    // a named pipe in place of the picture
 };
 
 class DefaultBackgroundFailureTest : public MainWindowTest,
@@ -263,12 +265,18 @@ protected:
         ASSERT_TRUE(folder.isValid());
         if (GetParam().contents)
             writeFile(path("Images/xp_blue.jpg"), QByteArray(GetParam().contents));
+        if (GetParam().fifo) {
+            ASSERT_TRUE(QDir(folder.path()).mkpath("Images"));
+            ASSERT_TRUE(tavrenel::testing::makeFifo(path("Images/xp_blue.jpg")));
+        }
         dialogs.onError = [this](const QString &) {
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (w->isVisible())
                     shownAtError = true;
         };
+        const tavrenel::testing::FifoWatchdog watchdog(path("Images/xp_blue.jpg"));
         createForm();
+        EXPECT_FALSE(watchdog.fired()) << "start-up waited for a writer";
     }
 
     bool shownAtError = false;
@@ -301,7 +309,9 @@ TEST_P(DefaultBackgroundFailureTest, ReportedBeforeShowingThenTheWindowWorks)
 INSTANTIATE_TEST_SUITE_P(
     StartUp, DefaultBackgroundFailureTest,
     ::testing::Values(StartCase{"Missing", nullptr, "Cannot open file %1/Images/xp_blue.jpg."},
-                      StartCase{"Unreadable", "BM this is no JPEG at all", "JPEG error #53."}),
+                      StartCase{"Unreadable", "BM this is no JPEG at all", "JPEG error #53."},
+                      StartCase{"NamedPipe", nullptr, "Cannot open file %1/Images/xp_blue.jpg.",
+                                true}),
     tavrenel::testing::caseName);
 
 struct DropCase

@@ -1,6 +1,7 @@
 #include "app/opendialog.h"
 #include "app/unit1.h"
 #include "support/cases.h"
+#include "support/specialfiles.h"
 #include "windowfixture.h"
 
 #include <QFileSystemModel>
@@ -119,7 +120,12 @@ TEST_P(PreviewPaneTest, ShowsThePictureScaledToFitOrNone)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     PicturePreviewPane pane;
-    pane.showFile(c.make(folder.path()));
+    const QString file = c.make(folder.path());
+    {
+        const tavrenel::testing::FifoWatchdog watchdog(file);
+        pane.showFile(file);
+        EXPECT_FALSE(watchdog.fired()) << "the pane waited for a writer";
+    }
     EXPECT_EQ(pane.pictureLabel->text(), QString::fromLatin1(c.label));
     if (c.shown.isEmpty()) {
         EXPECT_EQ(pane.pictureView->text(), QStringLiteral("(None)"));
@@ -177,7 +183,14 @@ INSTANTIATE_TEST_SUITE_P(
                                [](const QString &f) { return f + QStringLiteral("/none.jpg"); },
                                "Picture:",
                                {}},
-                      PaneCase{"Folder", [](const QString &f) { return f; }, "Picture:", {}}),
+                      PaneCase{"Folder", [](const QString &f) { return f; }, "Picture:", {}},
+                      PaneCase{"Fifo",
+                               [](const QString &f) {
+                                   tavrenel::testing::makeFifo(f + QStringLiteral("/p.jpg"));
+                                   return f + QStringLiteral("/p.jpg");
+                               },
+                               "Picture:",
+                               {}}),
     tavrenel::testing::caseName);
 
 TEST(PreviewPaneStateTest, NoneReplacesTheLastPicture)

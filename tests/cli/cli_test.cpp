@@ -3,6 +3,7 @@
 #include "preview/builtin.h"
 #include "support/cases.h"
 #include "support/files.h"
+#include "support/specialfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,6 +221,9 @@ protected:
         writeFile("broken.bmp", "BX not a bitmap at all, but long enough to have a header");
         writeFile("short.ani", QByteArray(300, '\x11'));
         writeFile("notes.txt", "keep me");
+        writeFile("long.ani", QByteArray(32769, '\x11'));
+        ASSERT_TRUE(tavrenel::testing::makeFifo(dir.filePath("pipe.jpg")));
+        ASSERT_TRUE(QDir(dir.path()).mkdir("folder.jpg"));
     }
     void writeFile(const QString &name, const QByteArray &bytes)
     {
@@ -309,7 +313,49 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"decode_without_png",
                     {"--decode", "{dir}/short.ani"},
                     2,
-                    "tavrenel-export: --decode needs --png OUT.png"}),
+                    "tavrenel-export: --decode needs --png OUT.png"},
+        // Not regular files, and strip files past 128 rows.
+        FailureCase{"picture_is_a_fifo",
+                    {"--out", "{dir}/out", "{dir}/pipe.jpg"},
+                    1,
+                    "tavrenel-export: Cannot open file {dir}/pipe.jpg."},
+        FailureCase{"picture_is_a_folder",
+                    {"--out", "{dir}/out", "{dir}/folder.jpg"},
+                    1,
+                    "tavrenel-export: Cannot open file {dir}/folder.jpg."},
+        FailureCase{"decode_dev_zero",
+                    {"--decode", "/dev/zero", "--png", "{dir}/z.png"},
+                    1,
+                    "tavrenel-export: Cannot open file /dev/zero."},
+        FailureCase{"decode_fifo",
+                    {"--decode", "{dir}/pipe.jpg", "--png", "{dir}/z.png"},
+                    1,
+                    "tavrenel-export: Cannot open file {dir}/pipe.jpg."},
+        FailureCase{"decode_one_byte_too_long",
+                    {"--decode", "{dir}/long.ani", "--png", "{dir}/l.png"},
+                    1,
+                    "tavrenel-export: Strip file {dir}/long.ani is more than 32768 bytes long."},
+        // Outputs of one run naming one file.
+        FailureCase{"preview_names_a_strip_file",
+                    {"--out", "{dir}/out", "--preview", "{dir}/out/title0.ani", "{picture}"},
+                    2,
+                    "tavrenel-export: --preview names the same file as title0.ani: "
+                    "{dir}/out/title0.ani"},
+        FailureCase{"preview_through_dot_and_dot_dot",
+                    {"--pattern", "all", "--out", "out", "--preview", "./out/../out/./soft3.ani",
+                     "{picture}"},
+                    2,
+                    "tavrenel-export: --preview names the same file as soft3.ani: "
+                    "{dir}/out/soft3.ani"},
+        FailureCase{"png_names_the_decoded_file",
+                    {"--decode", "{dir}/short.ani", "--png", "{dir}/out/../short.ani"},
+                    2,
+                    "tavrenel-export: --png names the same file as --decode: {dir}/short.ani"},
+        // A name with control characters is shown escaped, on one line.
+        FailureCase{"control_characters_escaped",
+                    {"--out", "{dir}/out", "{dir}/a\x1b[31mred\nb.jpg"},
+                    1,
+                    "tavrenel-export: Cannot open file {dir}/a\\x1b[31mred\\x0ab.jpg."}),
     tavrenel::testing::caseName);
 
 struct InfoCase

@@ -1,6 +1,13 @@
 #include "export/commandline.h"
 #include "support/cases.h"
 
+#include "support/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
 #include <gtest/gtest.h>
 
 using namespace tavrenel::exporting;
@@ -112,6 +119,158 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"decode_with_picture",
                   {"--decode", "t.ani", "--png", "t.png", "a.jpg"},
                   "usage: --decode takes no PICTURE"}),
+    tavrenel::testing::caseName);
+
+struct ClashCase
+{
+    const char *desc;
+    std::vector<NamedFile> files;
+    const char *expected; // empty: no clash
+};
+
+class OutputClash : public ::testing::TestWithParam<ClashCase>
+{
+};
+
+TEST_P(OutputClash, FirstRepeatedFileNamesBoth)
+{
+    const ClashCase &c = GetParam();
+    const std::optional<UsageError> clash = findOutputClash(c.files);
+    EXPECT_EQ(clash ? clash->problem : QString(), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputClash,
+    ::testing::Values(
+        ClashCase{
+            "distinct_files", {{"title0.ani", "/s/title0.ani"}, {"--preview", "/s/p.png"}}, ""},
+        ClashCase{"same_text",
+                  {{"title0.ani", "/s/title0.ani"}, {"--preview", "/s/title0.ani"}},
+                  "--preview names the same file as title0.ani: /s/title0.ani"},
+        ClashCase{"dot_and_dot_dot_resolved",
+                  {{"soft0.ani", "/s/soft0.ani"}, {"--preview", "/s/x/.././soft0.ani"}},
+                  "--preview names the same file as soft0.ani: /s/soft0.ani"},
+        ClashCase{"doubled_separator",
+                  {{"soft0.ani", "/s/soft0.ani"}, {"--preview", "/s//soft0.ani"}},
+                  "--preview names the same file as soft0.ani: /s/soft0.ani"},
+        ClashCase{"third_against_first",
+                  {{"--decode", "/s/a.ani"}, {"title0.ani", "/s/t.ani"}, {"--png", "/s/a.ani"}},
+                  "--png names the same file as --decode: /s/a.ani"},
+        ClashCase{"case_differs", {{"a", "/s/p.png"}, {"b", "/s/P.png"}}, ""}),
+    tavrenel::testing::caseName);
+
+struct EscapeCase
+{
+    const char *desc;
+    QString text;
+    QString expected;
+};
+
+class EscapeControls : public ::testing::TestWithParam<EscapeCase>
+{
+};
+
+TEST_P(EscapeControls, ShowsThemAsHex)
+{
+    EXPECT_EQ(escapeControlCharacters(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EscapeControls,
+    ::testing::Values(EscapeCase{"plain_kept", "/home/ann/photo 1.jpg", "/home/ann/photo 1.jpg"},
+                      EscapeCase{"escape_sequence", "a\x1b[2Jb", "a\\x1b[2Jb"},
+                      EscapeCase{"newline_tab_return", "a\nb\tc\rd", "a\\x0ab\\x09c\\x0dd"},
+                      EscapeCase{"delete", "a\x7f", "a\\x7f"},
+                      EscapeCase{"c1_control", QString::fromUtf16(u"a\u009bb"), "a\\x9bb"},
+                      EscapeCase{"letters_beyond_ascii_kept", QString::fromUtf16(u"фото_é.jpg"),
+                                 QString::fromUtf16(u"фото_é.jpg")}),
+    tavrenel::testing::caseName);
+
+struct RawRun
+{
+    int status;
+    QString err;
+};
+
+RawRun runRaw(const QList<QByteArray> &arguments)
+{
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    const int status = runCommandLine(arguments, outStream, errStream);
+    errStream.flush();
+    return {status, err};
+}
+
+// The picture and the preview named by bytes: a name that is valid UTF-8
+// names exactly the file it spells, whatever letters it holds; one that is
+// not is refused before anything is read or written.
+TEST(RawArguments, Utf8NamesRoundTripExactly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRENEL_TEST_DATA "/skin.bmp"),
+                            QFile::decodeName(folder + "/\xd1\x84\xd0\xbe\xd1\x82\xd0\xbe.bmp")));
+    const QByteArray preview = folder + "/\xc3\xa9t\xc3\xa9 \xe2\x80\x94 \x01.png";
+
+    const RawRun r = runRaw(
+        {"--out", folder, "--preview", preview, folder + "/\xd1\x84\xd0\xbe\xd1\x82\xd0\xbe.bmp"});
+
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    QList<QByteArray> names;
+    for (const QString &name : tavrenel::testing::entries(dir.path()))
+        names << QFile::encodeName(name);
+    const QList<QByteArray> expected{"backgrnd0.ani", "soft0.ani", "title0.ani",
+                                     "\xc3\xa9t\xc3\xa9 \xe2\x80\x94 \x01.png",
+                                     "\xd1\x84\xd0\xbe\xd1\x82\xd0\xbe.bmp"};
+    EXPECT_EQ(names, expected);
+}
+
+struct RefusedCase
+{
+    const char *desc;
+    QList<QByteArray> arguments; // "{dir}" stands for the test's folder
+    const char *firstLine;
+};
+
+class RawArgumentsRefused : public ::testing::TestWithParam<RefusedCase>
+{
+};
+
+TEST_P(RawArgumentsRefused, UsageErrorAndNothingWritten)
+{
+    const RefusedCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(TAVRENEL_TEST_DATA "/skin.bmp"), dir.filePath("skin.bmp")));
+    QList<QByteArray> arguments;
+    for (QByteArray a : c.arguments)
+        arguments << a.replace("{dir}", QFile::encodeName(dir.path()));
+
+    const RawRun r = runRaw(arguments);
+
+    EXPECT_EQ(r.status, kExitUsage);
+    EXPECT_EQ(r.err.section('\n', 0, 0),
+              QString::fromUtf8(c.firstLine).replace("{dir}", dir.path()));
+    EXPECT_EQ(tavrenel::testing::entries(dir.path()), QStringList{"skin.bmp"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RawArgumentsRefused,
+    ::testing::Values(
+        RefusedCase{"latin1_preview_name",
+                    {"--out", "{dir}", "--preview", "{dir}/\xe9t\xe9.png", "{dir}/skin.bmp"},
+                    "tavrenel-export: argument 4 ('{dir}/\\xe9t\\xe9.png') is not valid UTF-8; "
+                    "names of files must be"},
+        RefusedCase{"broken_sequence_in_folder",
+                    {"--out", "{dir}/\xd1", "{dir}/skin.bmp"},
+                    "tavrenel-export: argument 2 ('{dir}/\\xd1') is not valid UTF-8; names of "
+                    "files must be"},
+        RefusedCase{"overlong_slash_in_picture",
+                    {"--out", "{dir}", "{dir}/\xc0\xafskin.bmp"},
+                    "tavrenel-export: argument 3 ('{dir}/\\xc0\\xafskin.bmp') is not valid "
+                    "UTF-8; names of files must be"}),
     tavrenel::testing::caseName);
 
 } // namespace

@@ -14,10 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -383,5 +386,275 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "Cannot create file {root}/skins/backgrnd1.ani", 0, true}),
     tavrenel::testing::caseName);
+
+// A set of strip files in the folder, told apart by its contents.
+enum class SetState { Golden, Earlier, Mixed };
+
+std::ostream &operator<<(std::ostream &os, SetState state)
+{
+    return os << (state == SetState::Golden    ? "golden"
+                  : state == SetState::Earlier ? "earlier"
+                                               : "mixed");
+}
+
+// The earlier set is flat green (10,200,30), packed 0x0E43 (see
+// PatternsSitSideBySide); the golden set is the committed files.
+SetState setIn(const QString &folder)
+{
+    int goldenFiles = 0, earlierFiles = 0;
+    for (const char *name : {"title1.ani", "backgrnd1.ani", "soft1.ani"}) {
+        const QByteArray bytes = readFile(folder + "/" + name);
+        if (bytes == golden(name))
+            ++goldenFiles;
+        else if (!bytes.isEmpty() && bytes.size() % 256 == 0 &&
+                 bytes.count(QByteArray("\x43\x0e", 2)) == bytes.size() / 2)
+            ++earlierFiles;
+    }
+    return goldenFiles == 3    ? SetState::Golden
+           : earlierFiles == 3 ? SetState::Earlier
+                               : SetState::Mixed;
+}
+
+// The entries a save may leave in the folder: the strip files and the
+// user's own; no lock, commit record or copy.
+QStringList visibleAndHidden(const QString &folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The real rename, failing at the chosen calls instead (counted from 1).
+class FailingRenames
+{
+public:
+    explicit FailingRenames(std::vector<int> failing) : m_failing(std::move(failing)) {}
+
+    bool operator()(const QString &from, const QString &to)
+    {
+        ++m_calls;
+        if (std::find(m_failing.begin(), m_failing.end(), m_calls) != m_failing.end())
+            return false;
+        return exporting::replaceFile(from, to);
+    }
+
+private:
+    std::vector<int> m_failing;
+    int m_calls = 0;
+};
+
+struct RenameFailureCase
+{
+    const char *desc;
+    std::vector<int> failingCalls;
+    bool earlierSave; // the folder already holds a set of the pattern
+    const char *reported;
+};
+
+class SaveRenameFailure : public SaveStrips, public ::testing::WithParamInterface<RenameFailureCase>
+{
+};
+
+// A rename that fails after others succeeded: the targets replaced so far
+// get their earlier bytes back before the error is reported, and the folder
+// is exactly as before, hidden entries included.
+TEST_P(SaveRenameFailure, PutsBackWhatWasReplaced)
+{
+    const RenameFailureCase &c = GetParam();
+    ASSERT_TRUE(QDir(dir.path()).mkdir("skins"));
+    const QString folder = path("skins");
+    if (c.earlierSave)
+        saveStripFiles(folder, earlierStrips(), golden::kPattern);
+    {
+        QFile notes(path("skins/notes.txt"));
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("keep me\n");
+    }
+    const Snapshot before = snapshot(dir.path());
+
+    QString message = QStringLiteral("(saved)");
+    try {
+        saveStripFiles(folder, golden::strips(), golden::kPattern, FailingRenames(c.failingCalls));
+    } catch (const Error &e) {
+        message = e.message();
+    }
+
+    EXPECT_EQ(message,
+              QStringLiteral("Cannot create file %1/skins/%2").arg(dir.path(), c.reported));
+    EXPECT_TRUE(snapshot(dir.path()) == before) << "the folder changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, SaveRenameFailure,
+    ::testing::Values(
+        RenameFailureCase{"first_rename_over_earlier_set", {1}, true, "title1.ani"},
+        RenameFailureCase{"second_rename_over_earlier_set", {2}, true, "backgrnd1.ani"},
+        RenameFailureCase{"third_rename_over_earlier_set", {3}, true, "soft1.ani"},
+        RenameFailureCase{"first_rename_into_empty_folder", {1}, false, "title1.ani"},
+        RenameFailureCase{"second_rename_into_empty_folder", {2}, false, "backgrnd1.ani"},
+        RenameFailureCase{"third_rename_into_empty_folder", {3}, false, "soft1.ani"}),
+    tavrenel::testing::caseName);
+
+// When putting back fails too, the commit record stays; the next save into
+// the folder (of another pattern here) finishes putting back first.
+TEST_F(SaveStrips, UndoThatFailedIsFinishedByTheNextSave)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("skins"));
+    const QString folder = path("skins");
+    saveStripFiles(folder, earlierStrips(), golden::kPattern);
+
+    // Rename 3 (soft) fails, and so does rename 4: putting back the background.
+    EXPECT_THROW(saveStripFiles(folder, golden::strips(), golden::kPattern, FailingRenames({3, 4})),
+                 Error);
+    ASSERT_TRUE(QFileInfo::exists(folder + "/" + exporting::kCommitFileName));
+
+    saveStripFiles(folder, earlierStrips(), 3);
+
+    EXPECT_EQ(setIn(folder), SetState::Earlier);
+    const QStringList expected{"backgrnd1.ani", "backgrnd3.ani", "soft1.ani",
+                               "soft3.ani",     "title1.ani",    "title3.ani"};
+    EXPECT_EQ(visibleAndHidden(folder), expected);
+}
+
+// What a killed save leaves before its commit record, however it looks, is
+// thrown away by the next save; the earlier set stays.
+TEST_F(SaveStrips, LeftoversWithoutARecordAreRemoved)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("skins"));
+    const QString folder = path("skins");
+    saveStripFiles(folder, earlierStrips(), golden::kPattern);
+    for (const char *name : {".tavrenel-edit.new.0", ".tavrenel-edit.old.1",
+                             ".tavrenel-edit.new.2.Xy12Ab", ".tavrenel-edit.commit.Qr34St"}) {
+        QFile file(folder + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("half");
+    }
+
+    saveStripFiles(folder, earlierStrips(), 3);
+
+    EXPECT_EQ(setIn(folder), SetState::Earlier);
+    EXPECT_EQ(visibleAndHidden(folder).size(), 6);
+}
+
+class KilledSave : public SaveStrips, public ::testing::WithParamInterface<int>
+{
+};
+
+// A save stopped dead after k of its three renames (k = 0: after its commit
+// record, before the first), with its lock still on the folder. Until the
+// next save the folder may hold a mixed set; the next save into the folder,
+// here of another pattern, first finishes the killed one: one whole set,
+// the new one, and nothing of the killed save left.
+TEST_P(KilledSave, NextSaveFinishesIt)
+{
+    const int k = GetParam();
+    ASSERT_TRUE(QDir(dir.path()).mkdir("skins"));
+    const QString folder = path("skins");
+    saveStripFiles(folder, earlierStrips(), golden::kPattern);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        int done = 0;
+        const auto stopAfterK = [&done, k](const QString &from, const QString &to) {
+            if (done == k)
+                std::raise(SIGKILL);
+            const bool ok = exporting::replaceFile(from, to);
+            if (++done == k)
+                std::raise(SIGKILL);
+            return ok;
+        };
+        try {
+            saveStripFiles(folder, golden::strips(), golden::kPattern, stopAfterK);
+        } catch (...) {
+        }
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_TRUE(QFileInfo::exists(folder + "/" + exporting::kCommitFileName));
+    if (k == 1 || k == 2) {
+        EXPECT_EQ(setIn(folder), SetState::Mixed) << "the kill came too early or too late";
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    saveStripFiles(folder, earlierStrips(), 3);
+    // The killed process's lock is taken over at once, not after its 30 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+
+    EXPECT_EQ(setIn(folder), SetState::Golden);
+    const QStringList expected{"backgrnd1.ani", "backgrnd3.ani", "soft1.ani",
+                               "soft3.ani",     "title1.ani",    "title3.ani"};
+    EXPECT_EQ(visibleAndHidden(folder), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renames, KilledSave, ::testing::Values(0, 1, 2, 3),
+                         [](const auto &p) { return "after_" + std::to_string(p.param); });
+
+// A flat picture of one colour: all three strip files then hold one 16-bit
+// value, the same in each.
+preview::StripSet flatStrips(QRgb colour)
+{
+    QImage flat(128, 128, kBitmapFormat);
+    flat.fill(colour);
+    preview::StripSet set;
+    set.cut(flat);
+    for (const preview::StripGeometry &g : preview::kStrips)
+        set.adjust(g.strip, 0);
+    return set;
+}
+
+// The 16-bit value all three strip files hold, or -1 when they differ or a
+// file is not uniform: a set from one save of a flat picture, or not.
+int wholeSetValue(const QString &folder, int pattern)
+{
+    int value = -1;
+    for (const char *stem : {"title", "backgrnd", "soft"}) {
+        const QByteArray bytes = readFile(
+            QStringLiteral("%1/%2%3.ani").arg(folder).arg(QLatin1String(stem)).arg(pattern));
+        if (bytes.size() < 2 || bytes.count(bytes.left(2)) != bytes.size() / 2)
+            return -1;
+        const int v = uchar(bytes[0]) | uchar(bytes[1]) << 8;
+        if (value >= 0 && v != value)
+            return -1;
+        value = v;
+    }
+    return value;
+}
+
+// Several processes saving into one folder at once take turns: after every
+// round the folder holds the set of one of them. Each rename is slowed down,
+// so that saves that did not take turns would mix their files at once.
+TEST_F(SaveStrips, ConcurrentSavesLeaveOneWholeSet)
+{
+    const QRgb colours[] = {qRgb(200, 10, 10), qRgb(10, 200, 30), qRgb(10, 30, 200)};
+    const auto slowRename = [](const QString &from, const QString &to) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        return exporting::replaceFile(from, to);
+    };
+    for (int round = 0; round < 4; ++round) {
+        std::vector<pid_t> children;
+        for (const QRgb colour : colours) {
+            const pid_t child = fork();
+            if (child == 0) {
+                int status = 0;
+                try {
+                    for (int i = 0; i < 2; ++i)
+                        saveStripFiles(dir.path(), flatStrips(colour), 0, slowRename);
+                } catch (...) {
+                    status = 1;
+                }
+                _exit(status);
+            }
+            children.push_back(child);
+        }
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+        }
+        EXPECT_GE(wholeSetValue(dir.path(), 0), 0) << "mixed set after round " << round;
+        EXPECT_EQ(visibleAndHidden(dir.path()).size(), 3) << "round " << round;
+    }
+}
 
 } // namespace

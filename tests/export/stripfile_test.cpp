@@ -5,6 +5,12 @@
 #include "export/stripfile.h"
 #include "support/cases.h"
 
+#include "support/specialfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace tavrenel;
@@ -134,5 +140,84 @@ TEST(StripsAt, EachStripAtItsOwnPosition)
     EXPECT_EQ(strips.BackgrndAdjusted.pixel(5, 5), qRgb(42, 42, 42));
     EXPECT_EQ(strips.SoftAdjusted.pixel(5, 5), qRgb(255, 255, 255));
 }
+
+// Reading a strip file: only a regular file, and never more than one byte
+// past the largest strip, however long the file.
+struct ReadCase
+{
+    const char *desc;
+    // Makes the entry under the folder and returns its path; empty on failure.
+    QString (*make)(const QString &folder);
+    const char *expected; // "%1" for the path
+};
+
+QString fileOfSize(const QString &folder, qint64 size)
+{
+    const QString path = folder + QStringLiteral("/strip.ani");
+    QFile file(path);
+    // Sparse beyond what is written: a reader that read it all would need
+    // gigabytes.
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
+        return QString();
+    return path;
+}
+
+QString messageOfRead(const QString &path)
+{
+    try {
+        const QImage bitmap = exporting::readStripFile(path);
+        return QStringLiteral("%1 x %2").arg(bitmap.width()).arg(bitmap.height());
+    } catch (const Error &e) {
+        return e.message();
+    }
+}
+
+class ReadStripFile : public ::testing::TestWithParam<ReadCase>
+{
+};
+
+TEST_P(ReadStripFile, RegularFilesUpTo128Rows)
+{
+    const ReadCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = c.make(dir.path());
+    ASSERT_FALSE(path.isEmpty());
+
+    QString message;
+    {
+        const tavrenel::testing::FifoWatchdog watchdog(path);
+        message = messageOfRead(path);
+        EXPECT_FALSE(watchdog.fired()) << "the read waited for a writer";
+    }
+    EXPECT_EQ(message, QString::fromUtf8(c.expected).arg(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ReadStripFile,
+    ::testing::Values(
+        ReadCase{"whole_screen_128_rows", [](const QString &f) { return fileOfSize(f, 32768); },
+                 "128 x 128"},
+        ReadCase{"one_byte_more", [](const QString &f) { return fileOfSize(f, 32769); },
+                 "Strip file %1 is more than 32768 bytes long"},
+        ReadCase{"one_row_more", [](const QString &f) { return fileOfSize(f, 33024); },
+                 "Strip file %1 is more than 32768 bytes long"},
+        ReadCase{"sparse_8_gib", [](const QString &f) { return fileOfSize(f, qint64(8) << 30); },
+                 "Strip file %1 is more than 32768 bytes long"},
+        ReadCase{"dev_zero", [](const QString &) { return QStringLiteral("/dev/zero"); },
+                 "Cannot open file %1"},
+        ReadCase{"fifo",
+                 [](const QString &f) {
+                     const QString path = f + QStringLiteral("/pipe.ani");
+                     return tavrenel::testing::makeFifo(path) ? path : QString();
+                 },
+                 "Cannot open file %1"},
+        ReadCase{"folder",
+                 [](const QString &f) {
+                     const QString path = f + QStringLiteral("/dir.ani");
+                     return QDir().mkdir(path) ? path : QString();
+                 },
+                 "Cannot open file %1"}),
+    tavrenel::testing::caseName);
 
 } // namespace

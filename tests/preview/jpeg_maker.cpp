@@ -147,6 +147,81 @@ QByteArray encodeJpeg(const JpegForm &form, const QImage &picture)
     return data;
 }
 
+namespace {
+
+void appendMarker(QByteArray &out, int marker, const QByteArray &body)
+{
+    const int length = int(body.size()) + 2;
+    out += char(0xff);
+    out += char(marker);
+    out += char(length >> 8);
+    out += char(length & 0xff);
+    out += body;
+}
+
+QByteArray scanHeader(const std::vector<int> &components, int ss, int se, int ahal)
+{
+    QByteArray body;
+    body += char(components.size());
+    for (int id : components) {
+        body += char(id);
+        body += char(0x00); // DC and AC table 0
+    }
+    body += char(ss);
+    body += char(se);
+    body += char(ahal);
+    return body;
+}
+
+} // namespace
+
+QByteArray hostileJpeg(const HostileJpegForm &form)
+{
+    QByteArray out("\xff\xd8", 2);
+    appendMarker(out, 0xdb, QByteArray(1, '\0') + QByteArray(64, '\1'));
+
+    QByteArray frame;
+    frame += char(8);
+    frame += char(form.height >> 8);
+    frame += char(form.height & 0xff);
+    frame += char(form.width >> 8);
+    frame += char(form.width & 0xff);
+    frame += char(form.components);
+    std::vector<int> ids;
+    for (int c = 1; c <= form.components; ++c) {
+        frame += char(c);
+        frame += char(form.components > 1 && c == 1 ? 0x22 : 0x11);
+        frame += char(0);
+        ids.push_back(c);
+    }
+    appendMarker(out, form.progressive ? 0xc2 : 0xc0, frame);
+
+    // One code of one bit each: DC difference 0, AC end of block.
+    QByteArray table(17, '\0');
+    table[1] = 1;
+    appendMarker(out, 0xc4, table + QByteArray(1, '\0'));
+    table[0] = 0x10;
+    appendMarker(out, 0xc4, table + QByteArray(1, '\0'));
+
+    const QByteArray data(16, '\0');
+    if (form.progressive) {
+        appendMarker(out, 0xda, scanHeader(ids, 0, 0, 0x01));
+        out += data;
+        for (int i = 0; i < form.refinementScans; ++i)
+            appendMarker(out, 0xda, scanHeader({1}, 0, 0, 0x10));
+    } else if (form.scanPerComponent) {
+        for (int id : ids) {
+            appendMarker(out, 0xda, scanHeader({id}, 0, 63, 0));
+            out += data;
+        }
+    } else {
+        appendMarker(out, 0xda, scanHeader(ids, 0, 63, 0));
+        out += data;
+    }
+    out += "\xff\xd9";
+    return out;
+}
+
 QImage decodeWholeJpeg(const QByteArray &data)
 {
     QImage image;

@@ -21,6 +21,26 @@ struct JpegForm
     int quality = 90;
 };
 
+// A file built by hand whose header promises far more work than its few
+// bytes hold: the entropy data is a few zero bytes, which the decoder
+// stretches over the whole picture. Quantisation and Huffman tables of one
+// entry; component 1 sampled 2 x 2 in colour.
+struct HostileJpegForm
+{
+    int width = 0;
+    int height = 0;
+    int components = 1; // 1 (greyscale) or 3
+    bool progressive = true;
+    // Sequential only: one scan per component, so that the decoder must hold
+    // every coefficient before the first row.
+    bool scanPerComponent = false;
+    // Progressive only: DC refinement scans of component 1 after the first
+    // scan, each no more than its 10-byte header.
+    int refinementScans = 0;
+};
+
+QByteArray hostileJpeg(const HostileJpegForm &form);
+
 // A photo-like picture with sharp colour edges, so that chroma upsampling
 // matters at every column.
 QImage samplePicture(int width, int height);

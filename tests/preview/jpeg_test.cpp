@@ -168,6 +168,36 @@ INSTANTIATE_TEST_SUITE_P(
             "zero_width",
             [] { return withSize(testpictures::encodeJpeg({.width = 16, .height = 16}), 0, 16); },
             "JPEG error #32"},
+        // The caps on work: a coefficient buffer beyond 200 MiB is refused
+        // as the library refuses memory it may not use (#49, "Backing store
+        // not supported"); scan 101 as an invalid scan script (#19).
+        FailureCase{"progressive_grey_18000_square",
+                    [] { return testpictures::hostileJpeg({.width = 18000, .height = 18000}); },
+                    "JPEG error #49"},
+        FailureCase{"progressive_grey_one_block_row_past_the_cap",
+                    [] { return testpictures::hostileJpeg({.width = 10240, .height = 10248}); },
+                    "JPEG error #49"},
+        FailureCase{"progressive_colour_4_2_0_past_the_cap",
+                    [] {
+                        return testpictures::hostileJpeg(
+                            {.width = 12000, .height = 8000, .components = 3});
+                    },
+                    "JPEG error #49"},
+        FailureCase{"sequential_scan_per_component_past_the_cap",
+                    [] {
+                        return testpictures::hostileJpeg({.width = 12000,
+                                                          .height = 8000,
+                                                          .components = 3,
+                                                          .progressive = false,
+                                                          .scanPerComponent = true});
+                    },
+                    "JPEG error #49"},
+        FailureCase{"scan_101_refused",
+                    [] {
+                        return testpictures::hostileJpeg(
+                            {.width = 64, .height = 64, .refinementScans = 100});
+                    },
+                    "JPEG error #19"},
         FailureCase{"progressive_header_beyond_memory_cap",
                     [] {
                         return withSize(testpictures::encodeJpeg(
@@ -187,6 +217,50 @@ TEST(JpegHugeHeader, BaselineLoadsUsedAreaOnly)
     EXPECT_EQ(picture.pixels.size(), QSize(128, 128));
     EXPECT_EQ(picture.pixels.format(), kBitmapFormat);
 }
+
+// Files that stay within the caps still load: their header size and, for
+// these all-zero coefficients, a mid-grey used area (DC 0 is level 128).
+struct WithinCapsCase
+{
+    const char *desc;
+    testpictures::HostileJpegForm form;
+};
+
+class JpegWithinCaps : public ::testing::TestWithParam<WithinCapsCase>
+{
+};
+
+TEST_P(JpegWithinCaps, Load)
+{
+    const WithinCapsCase &c = GetParam();
+    const Picture picture = decodeJpeg(testpictures::hostileJpeg(c.form));
+    EXPECT_EQ(picture.size, QSize(c.form.width, c.form.height));
+    const QSize used = QSize(c.form.width, c.form.height).boundedTo(kUsedArea);
+    ASSERT_EQ(picture.pixels.size(), used);
+    EXPECT_EQ(picture.pixels.pixel(0, 0), qRgb(128, 128, 128));
+    EXPECT_EQ(picture.pixels.pixel(used.width() - 1, used.height() - 1), qRgb(128, 128, 128));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, JpegWithinCaps,
+    ::testing::Values(
+        // 1280 x 1280 blocks of 128 bytes: exactly 200 MiB.
+        WithinCapsCase{"progressive_grey_at_the_cap", {.width = 10240, .height = 10240}},
+        // 48 megapixels, 4:2:0: 1000 x 750 + 2 x 500 x 375 blocks, 137 MiB.
+        WithinCapsCase{"progressive_colour_48_megapixels",
+                       {.width = 8000, .height = 6000, .components = 3}},
+        WithinCapsCase{"sequential_scan_per_component_48_megapixels",
+                       {.width = 8000,
+                        .height = 6000,
+                        .components = 3,
+                        .progressive = false,
+                        .scanPerComponent = true}},
+        // The first scan and 99 refinements: scan 100 is the last one allowed.
+        WithinCapsCase{"scan_100_allowed", {.width = 64, .height = 64, .refinementScans = 99}},
+        // One interleaved scan is decoded row by row, whatever its size.
+        WithinCapsCase{"baseline_grey_18000_square",
+                       {.width = 18000, .height = 18000, .progressive = false}}),
+    tavrenel::testing::caseName);
 
 // Counts what the decoder reads from a file held in memory.
 TEST(JpegReading, StopsAfterTheUsedRows)

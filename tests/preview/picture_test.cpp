@@ -7,6 +7,7 @@
 #include "pixels.h"
 #include "support/cases.h"
 #include "support/files.h"
+#include "support/specialfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -118,6 +119,56 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"extension_not_contents_picks_bitmap", "jpeg_named.bmp",
                  "Bitmap image is not valid"},
         NameCase{"extension_not_contents_picks_jpeg", "bitmap_named.jpeg", "JPEG error #53"}),
+    tavrenel::testing::caseName);
+
+// Only a regular file is read as a picture; anything else is refused at
+// once, whatever its name, and a pipe with no writer never holds the load up.
+struct SpecialCase
+{
+    const char *desc;
+    const char *fileName;
+    // Makes the entry; false when this system cannot.
+    bool (*make)(const QString &path);
+};
+
+class LoadPictureNotARegularFile : public ::testing::TestWithParam<SpecialCase>
+{
+};
+
+TEST_P(LoadPictureNotARegularFile, RefusedWithoutBlocking)
+{
+    const SpecialCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QString::fromUtf8(c.fileName));
+    ASSERT_TRUE(c.make(path));
+
+    QString message;
+    {
+        const tavrenel::testing::FifoWatchdog watchdog(path);
+        message = messageOf([&] { loadPicture(path); });
+        EXPECT_FALSE(watchdog.fired()) << "the load waited for a writer";
+    }
+    EXPECT_EQ(message, QStringLiteral("Cannot open file ") + path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, LoadPictureNotARegularFile,
+    ::testing::Values(
+        SpecialCase{"fifo_named_jpg", "p.jpg",
+                    [](const QString &p) { return tavrenel::testing::makeFifo(p); }},
+        SpecialCase{"fifo_named_bmp", "p.bmp",
+                    [](const QString &p) { return tavrenel::testing::makeFifo(p); }},
+        SpecialCase{"link_to_a_fifo", "link.jpg",
+                    [](const QString &p) {
+                        return tavrenel::testing::makeFifo(p + ".fifo") &&
+                               QFile::link(p + ".fifo", p);
+                    }},
+        SpecialCase{"link_to_dev_zero", "zero.jpg",
+                    [](const QString &p) { return QFile::link(QStringLiteral("/dev/zero"), p); }},
+        SpecialCase{"link_to_dev_null", "null.bmp",
+                    [](const QString &p) { return QFile::link(QStringLiteral("/dev/null"), p); }},
+        SpecialCase{"folder", "dir.jpeg", [](const QString &p) { return QDir().mkdir(p); }}),
     tavrenel::testing::caseName);
 
 TEST(LoadPicture, ReadsUsedAreaOfJpegAndBitmapAlike)
