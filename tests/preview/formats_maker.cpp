@@ -321,6 +321,33 @@ QImage expectedTiffPixels(const TiffForm &form)
     return image;
 }
 
+QImage wholeTiffByLibrary(const QByteArray &file)
+{
+    QTemporaryDir dir;
+    check(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.tif"));
+    QFile out(path);
+    check(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+    out.close();
+    TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    check(tiff != nullptr);
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    std::vector<std::uint32_t> raster(std::size_t(width) * height);
+    check(TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 1));
+    TIFFClose(tiff);
+    QImage image(int(width), int(height), QImage::Format_RGB32);
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::uint32_t p = raster[y * width + x];
+            image.setPixel(int(x), int(y),
+                           qRgb(int(TIFFGetR(p)), int(TIFFGetG(p)), int(TIFFGetB(p))));
+        }
+    return image;
+}
+
 QImage webpSource(const WebpForm &form)
 {
     QImage image(form.width, form.height, QImage::Format_RGBA8888);

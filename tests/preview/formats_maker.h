@@ -41,6 +41,9 @@ struct TiffForm
 
 QByteArray encodeTiff(const TiffForm &form);
 QImage expectedTiffPixels(const TiffForm &form);
+// The whole first page read by the library's own whole-picture call
+// (TIFFReadRGBAImageOriented), opaque pictures only: for lossy compressions.
+QImage wholeTiffByLibrary(const QByteArray &file);
 
 struct WebpForm
 {

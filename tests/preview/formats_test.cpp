@@ -218,6 +218,18 @@ INSTANTIATE_TEST_SUITE_P(
         TiffCase{"two_pages_give_first", {.width = 130, .height = 130, .twoPages = true}}),
     [](const auto &p) { return std::string(p.param.desc); });
 
+// JPEG inside TIFF is lossy: the library's own whole-picture reading is the
+// reference, in strips and in tiles.
+TEST(TiffJpeg, UsedAreaMatchesTheLibrarysWholeRead)
+{
+    for (const TiffForm form :
+         {TiffForm{.width = 200, .height = 300, .compression = 7, .rowsPerStrip = 16},
+          TiffForm{.width = 150, .height = 140, .compression = 7, .tileSize = 64}}) {
+        const QByteArray bytes = testpictures::encodeTiff(form);
+        expectDecodes(decodeTiff, readTiff, bytes, testpictures::wholeTiffByLibrary(bytes));
+    }
+}
+
 struct WebpCase
 {
     const char *desc;
