@@ -2,9 +2,10 @@
 // pictures (decompression bombs), each loaded by tavrenel-export as a whole
 // process: every one must load or fail within 2 s and 300 MB. Each file sits
 // at or just inside the reader's limits, where the work is largest:
-//   - a plain PNG whose 128 used rows inflate to 512 MiB (the cap);
-//   - an interlaced PNG of 13000 x 13000, inflated whole (507 MB);
-//   - an interlaced GIF frame of 8192 x 8192 (the 64-Mpixel cap) on a
+//   - a plain PNG whose 128 used rows inflate to 256 MiB (the cap);
+//   - an interlaced PNG of 9400 x 9400, inflated whole (265 MB, just under
+//     the cap);
+//   - an interlaced GIF frame of 8192 x 2048 (the 16-Mpixel cap) on a
 //     65535 x 65535 canvas;
 //   - a TIFF of 65535 x 65535 in one deflated strip, its first rows present;
 //   - a lossless WebP declaring 16383 x 16383 with data for 130 rows.
@@ -25,6 +26,7 @@
 #include <gif_lib.h>
 #include <png.h>
 #include <tiffio.h>
+#include <unistd.h>
 #include <webp/encode.h>
 #include <zlib.h>
 
@@ -57,6 +59,7 @@ bool writePng(const std::string &path, png_uint_32 width, png_uint_32 height, bo
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_init_io(png, file);
+    png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
     png_set_compression_level(png, 9);
     png_set_filter(png, 0, PNG_FILTER_NONE);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB,
@@ -93,11 +96,12 @@ bool writeGif(const std::string &path)
     GifColorType colours[2] = {{0, 0, 0}, {255, 255, 255}};
     ColorMapObject *map = GifMakeMapObject(2, colours);
     EGifPutScreenDesc(gif, 65535, 65535, 1, 0, map);
-    constexpr int kSide = 8192;
-    EGifPutImageDesc(gif, 0, 0, kSide, kSide, true, nullptr);
-    std::vector<GifPixelType> line(kSide, 0);
-    for (int y = 0; y < kSide; ++y)
-        EGifPutLine(gif, line.data(), kSide);
+    constexpr int kWidth = 8192;
+    constexpr int kHeight = 2048;
+    EGifPutImageDesc(gif, 0, 0, kWidth, kHeight, true, nullptr);
+    std::vector<GifPixelType> line(kWidth, 0);
+    for (int y = 0; y < kHeight; ++y)
+        EGifPutLine(gif, line.data(), kWidth);
     GifFreeMapObject(map);
     EGifCloseFile(gif, &error);
     return std::fclose(file) == 0;
@@ -245,13 +249,22 @@ int main(int argc, char **argv)
                {"BM_TiffHugeSingleStrip", pathOf("strip.tif")},
                {"BM_WebpHugeLosslessCanvas", pathOf("canvas.webp")}};
     std::fprintf(stderr, "Writing the hostile files...\n");
-    // 1398101 RGB pixels make rows of 4 MiB less one byte, one filter byte
-    // more: 128 rows are 2^29 bytes.
-    if (!writePng(g_files["BM_PngPlainRowsInflateToTheCap"], 1398101, 1000000, false, 128) ||
-        !writePng(g_files["BM_PngInterlacedInflatedWhole"], 13000, 13000, true, 13000) ||
-        !writeGif(g_files["BM_GifInterlacedFrameAtTheCap"]) ||
-        !writeTiff(g_files["BM_TiffHugeSingleStrip"]) ||
-        !writeWebp(g_files["BM_WebpHugeLosslessCanvas"]))
+    // 699050 RGB pixels make rows of 2 MiB less two bytes, one filter byte
+    // more: 128 rows are just under 2^28 bytes. The files are written by a
+    // child process, so that this one stays small: a child's peak memory
+    // starts from its parent's.
+    const pid_t writer = fork();
+    if (writer == 0)
+        _exit(writePng(g_files["BM_PngPlainRowsInflateToTheCap"], 699050, 1000000, false, 130) &&
+                      writePng(g_files["BM_PngInterlacedInflatedWhole"], 9400, 9400, true, 9400) &&
+                      writeGif(g_files["BM_GifInterlacedFrameAtTheCap"]) &&
+                      writeTiff(g_files["BM_TiffHugeSingleStrip"]) &&
+                      writeWebp(g_files["BM_WebpHugeLosslessCanvas"])
+                  ? 0
+                  : 1);
+    int status = 0;
+    if (writer < 0 || waitpid(writer, &status, 0) != writer || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
         return 1;
     for (const auto &[name, path] : g_files) {
         const qint64 size = QFile(QFile::decodeName(path.c_str())).size();

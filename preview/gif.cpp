@@ -17,6 +17,11 @@ namespace tavrenel::preview {
 
 namespace {
 
+// An interlaced frame is read whole; a larger one is refused, as a small
+// file can declare a huge frame whose data compresses to almost nothing.
+// 16 Mpixels (a 4096 x 4096 frame) decode in about half a second.
+constexpr qint64 kMaxInterlacedFramePixels = qint64(1) << 24;
+
 [[noreturn]] void invalid()
 {
     throw Error(QStringLiteral("GIF image is not valid"));
@@ -99,8 +104,7 @@ Picture readGif(QIODevice &device, QSize area)
     const ColorMapObject *map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
     if (!map || map->ColorCount <= 0 || frame.Width <= 0 || frame.Height <= 0)
         invalid();
-    // An interlaced frame is read whole: bound its work like a held picture.
-    if (frame.Interlace && qint64(frame.Width) * frame.Height > kMaxHeldPixels)
+    if (frame.Interlace && qint64(frame.Width) * frame.Height > kMaxInterlacedFramePixels)
         invalid();
 
     // Where the first frame leaves the canvas uncovered it is transparent.

@@ -25,7 +25,9 @@ constexpr png_uint_32 kMaxWidth = png_uint_32(1) << 22;
 // The most image data inflated for one picture. An interlaced picture is
 // inflated whole, a plain one down to the last row used; a small file that
 // declares more (a decompression bomb) is refused before any of it is read.
-constexpr qint64 kMaxInflatedBytes = qint64(1) << 29;
+// 256 MiB inflate in well under a second, and hold a 48-Mpixel interlaced
+// RGBA picture.
+constexpr qint64 kMaxInflatedBytes = qint64(1) << 28;
 // Ancillary chunks (text, colour profiles) are kept in memory while read.
 constexpr png_alloc_size_t kMaxChunkBytes = 16 << 20;
 
@@ -70,6 +72,7 @@ struct Layout
     bool palette = false;
     int channels = 0; // 1 grey or index, 2 grey + alpha, 3 RGB, 4 RGBA
     int bitDepth = 0; // 8 or 16
+    int fileBits = 0; // bits per pixel as stored in the file
     std::size_t rowBytes = 0;
     png_colorp colours = nullptr; // the palette, owned by the library
     int colourCount = 0;
@@ -98,6 +101,7 @@ bool guardedReadLayout(png_structp png, png_infop info, Layout &layout)
     layout.height = png_get_image_height(png, info);
     layout.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     layout.palette = colourType == PNG_COLOR_TYPE_PALETTE;
+    layout.fileBits = depth * png_get_channels(png, info);
     if (layout.palette) {
         // Indices are mapped here, not by the library, which would give
         // black for an index past the end of the palette.
@@ -209,15 +213,19 @@ Picture readPng(QIODevice &device, QSize area)
     if (qint64(columns) * rows > kMaxHeldPixels)
         invalid();
 
-    // Bytes to inflate: each row carries one filter byte; an interlaced
-    // picture has at most seven more per row, one per pass.
+    // Bytes to inflate: each row of the picture, or of each pass, carries one
+    // filter byte before its pixels.
+    auto rowBytesOf = [&](qint64 pixels) { return (pixels * layout.fileBits + 7) / 8 + 1; };
     qint64 inflated = 0;
     if (layout.interlaced) {
-        for (int pass = 0; pass < 7; ++pass)
-            inflated += passSize(layout.height, kPassStartY[pass], kPassStepY[pass]) *
-                        (qint64(layout.rowBytes) + 1);
+        for (int pass = 0; pass < 7; ++pass) {
+            const qint64 passColumns = passSize(layout.width, kPassStartX[pass], kPassStepX[pass]);
+            if (passColumns > 0)
+                inflated += passSize(layout.height, kPassStartY[pass], kPassStepY[pass]) *
+                            rowBytesOf(passColumns);
+        }
     } else {
-        inflated = qint64(rows) * (qint64(layout.rowBytes) + 1);
+        inflated = qint64(rows) * rowBytesOf(layout.width);
     }
     if (inflated > kMaxInflatedBytes)
         invalid();

@@ -163,6 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"gif_without_colour_table", decodeGif,
                    [] { return withoutGifTable(testpictures::encodeGif(kGif)); },
                    "GIF image is not valid"},
+        DamageCase{"gif_interlaced_frame_one_row_over_the_cap", decodeGif,
+                   [] {
+                       return testpictures::encodeGif(
+                           {.width = 4096, .height = 4097, .interlaced = true, .solid = true});
+                   },
+                   "GIF image is not valid"},
         DamageCase{"gif_header_only", decodeGif,
                    [] { return testpictures::encodeGif(kGif).left(13 + 48); },
                    "GIF image is not valid"},
@@ -241,5 +247,18 @@ INSTANTIATE_TEST_SUITE_P(
                                            QImage::Format_RGB32);
                                    }}),
     [](const auto &p) { return std::string(p.param.desc); });
+
+// An interlaced frame is read whole; the largest allowed still loads.
+TEST(GifInterlacedFrame, AtTheCapLoads)
+{
+    const QByteArray bytes =
+        testpictures::encodeGif({.width = 4096, .height = 4096, .interlaced = true, .solid = true});
+    const Picture picture = decodeGif(bytes, kUsedArea);
+    EXPECT_EQ(picture.size, QSize(4096, 4096));
+    // The same colour table and pixels as a small solid picture.
+    EXPECT_TRUE(testpictures::samePixels(
+        picture.pixels,
+        testpictures::expectedGifPixels({.width = 128, .height = 128, .solid = true}), kUsedArea));
+}
 
 } // namespace

@@ -42,6 +42,8 @@ GifColorType gifColour(int index, int frame)
 
 int gifIndex(const GifForm &form, int x, int y)
 {
+    if (form.solid)
+        return 0;
     return int(mix(std::uint32_t(x * 31 + y * 1009)) % std::uint32_t(form.colours));
 }
 

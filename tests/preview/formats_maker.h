@@ -20,6 +20,7 @@ struct GifForm
     int transparent = -1;  // the transparent index of the first frame, -1 for none
     bool interlaced = false;
     bool secondFrame = false; // an animation: a second frame of other colours follows
+    bool solid = false;       // every pixel of the first frame has index 0
 };
 
 QByteArray encodeGif(const GifForm &form);
