@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <ostream>
 
 #include <webp/encode.h>
 
@@ -107,11 +106,6 @@ struct FormCase
     std::function<QByteArray(const QImage &)> encode;
 };
 
-std::ostream &operator<<(std::ostream &os, const FormCase &c)
-{
-    return os << c.desc;
-}
-
 class ExportForms : public ExportProgram, public ::testing::WithParamInterface<FormCase>
 {
 };
@@ -165,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                      WebPFree(output);
                      return bytes;
                  }}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 TEST_F(ExportProgram, DefaultsArePattern1AtZero)
 {

@@ -5,13 +5,12 @@
 #include "jpeg_maker.h"
 #include "pixels.h"
 #include "png_maker.h"
+#include "support/cases.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
-#include <ostream>
-#include <string>
 
 #include <zlib.h>
 
@@ -93,11 +92,6 @@ struct DamageCase
     std::function<QByteArray()> bytes;
     const char *expected;
 };
-
-std::ostream &operator<<(std::ostream &os, const DamageCase &c)
-{
-    return os << c.desc;
-}
 
 class DamagedFiles : public ::testing::TestWithParam<DamageCase>
 {
@@ -199,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   0.3);
                    },
                    "WebP image is not valid"}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 struct CutBelowCase
 {
@@ -208,11 +202,6 @@ struct CutBelowCase
     std::function<QByteArray()> bytes;
     std::function<QImage()> expected;
 };
-
-std::ostream &operator<<(std::ostream &os, const CutBelowCase &c)
-{
-    return os << c.desc;
-}
 
 class CutBelowTheArea : public ::testing::TestWithParam<CutBelowCase>
 {
@@ -246,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        return testpictures::webpSource(kTallWebp).convertToFormat(
                                            QImage::Format_RGB32);
                                    }}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 // An interlaced frame is read whole; the largest allowed still loads.
 TEST(GifInterlacedFrame, AtTheCapLoads)

@@ -9,13 +9,11 @@
 #include "jpeg_maker.h"
 #include "pixels.h"
 #include "png_maker.h"
+#include "support/cases.h"
 
 #include <QBuffer>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-#include <string>
 
 using namespace tavrenel;
 using namespace tavrenel::preview;
@@ -51,11 +49,6 @@ struct PngCase
     const char *desc;
     PngForm form;
 };
-
-std::ostream &operator<<(std::ostream &os, const PngCase &c)
-{
-    return os << c.desc;
-}
 
 class PngForms : public ::testing::TestWithParam<PngCase>
 {
@@ -112,18 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
             {.width = 90, .height = 90, .colourType = 3, .paletteSize = 200, .transparent = 57}},
         PngCase{"palette2_transparency_for_all",
                 {.width = 40, .height = 40, .colourType = 3, .bitDepth = 2, .transparent = 4}}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 struct GifCase
 {
     const char *desc;
     GifForm form;
 };
-
-std::ostream &operator<<(std::ostream &os, const GifCase &c)
-{
-    return os << c.desc;
-}
 
 class GifForms : public ::testing::TestWithParam<GifCase>
 {
@@ -162,18 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
         GifCase{
             "animation_gives_first_frame",
             {.width = 140, .height = 140, .colours = 8, .transparent = 1, .secondFrame = true}}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 struct TiffCase
 {
     const char *desc;
     TiffForm form;
 };
-
-std::ostream &operator<<(std::ostream &os, const TiffCase &c)
-{
-    return os << c.desc;
-}
 
 class TiffForms : public ::testing::TestWithParam<TiffCase>
 {
@@ -216,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         TiffCase{"palette8", {.width = 160, .height = 140, .photometric = 3}},
         TiffCase{"palette4", {.width = 33, .height = 140, .photometric = 3, .bitsPerSample = 4}},
         TiffCase{"two_pages_give_first", {.width = 130, .height = 130, .twoPages = true}}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 // JPEG inside TIFF is lossy: the library's own whole-picture reading is the
 // reference, in strips and in tiles.
@@ -235,11 +218,6 @@ struct WebpCase
     const char *desc;
     WebpForm form;
 };
-
-std::ostream &operator<<(std::ostream &os, const WebpCase &c)
-{
-    return os << c.desc;
-}
 
 class WebpForms : public ::testing::TestWithParam<WebpCase>
 {
@@ -262,6 +240,6 @@ INSTANTIATE_TEST_SUITE_P(
                       WebpCase{"lossy_small", {.width = 37, .height = 21, .lossless = false}},
                       WebpCase{"lossy_alpha",
                                {.width = 150, .height = 140, .lossless = false, .alpha = true}}),
-    [](const auto &p) { return std::string(p.param.desc); });
+    tavrenel::testing::caseName);
 
 } // namespace
