@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "preview/openfile.h"
+#include "preview/picture.h"
 
 #include <QDialog>
 #include <QFile>
@@ -43,6 +44,31 @@ QStringList nameFilters(const QString &filter)
     return result;
 }
 
+namespace {
+
+// The formats Qt reads itself, JPEG at a reduced scale, are shown as Qt reads
+// them; the others as the editor loads them (transparent pixels over white).
+QImage readWithLoader(const QString &path, QSize bounds, QSize *fullSize)
+{
+    preview::Picture picture;
+    try {
+        picture = preview::loadPicture(path, preview::kWholePicture);
+    } catch (const Error &) {
+        return {};
+    }
+    if (picture.pixels.isNull())
+        return {};
+    QImage image = picture.pixels;
+    if (image.width() > bounds.width() || image.height() > bounds.height())
+        image = image.scaled(image.size().scaled(bounds, Qt::KeepAspectRatio).expandedTo({1, 1}),
+                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (fullSize)
+        *fullSize = picture.size;
+    return image;
+}
+
+} // namespace
+
 QImage readPictureToFit(const QString &path, QSize bounds, QSize *fullSize)
 {
     // Only a regular file: a pipe or device would hold the dialog up.
@@ -52,6 +78,10 @@ QImage readPictureToFit(const QString &path, QSize bounds, QSize *fullSize)
     } catch (const Error &) {
         return {};
     }
+    const preview::PictureKind kind = preview::pictureKind(path);
+    if (kind != preview::PictureKind::Unknown && kind != preview::PictureKind::Jpeg &&
+        kind != preview::PictureKind::Bitmap)
+        return readWithLoader(path, bounds, fullSize);
     QImageReader reader(&file);
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())

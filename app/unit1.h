@@ -36,15 +36,21 @@ struct Picture;
 namespace tavrenel::app {
 
 // The filter of the open-picture dialog, as the program writes it.
+// "All" lists every extension the loader knows; the other formats follow
+// the JPEG and bitmap entries, and their aliases (.jpe, .jfif, .dib) are
+// reached through "All".
 inline constexpr char kPictureFilter[] =
-    "All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File (*.jpg)|*.jpg|"
-    "JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp";
+    "All (*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.jpe;*.jfif;*.dib)|"
+    "*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.jpe;*.jfif;*.dib|"
+    "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
+    "PNG Image File (*.png)|*.png|GIF Image File (*.gif)|*.gif|WebP Image File (*.webp)|*.webp|"
+    "TIFF Image File (*.tif;*.tiff)|*.tif;*.tiff";
 
 // The default background, below the program's folder.
 inline constexpr char kDefaultBackground[] = "Images/xp_blue.jpg";
 
-// The picture file a drop carries: exactly one local file ending in .jpg,
-// .jpeg or .bmp (in any case). Anything else is no picture to this window.
+// The picture file a drop carries: exactly one local file whose extension
+// the loader knows (in any case). Anything else is no picture to this window.
 std::optional<QString> droppedPicture(const QMimeData *data);
 
 class TForm3;

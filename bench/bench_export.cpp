@@ -26,6 +26,7 @@
 #include <jpeglib.h>
 
 #include "jpegwriter.h"
+#include "photo.h"
 #include "process.h"
 
 namespace {
@@ -37,22 +38,6 @@ constexpr int kWidth = 8000;
 constexpr int kHeight = 6000;
 constexpr double kSpeedGoal = 10.0;
 constexpr double kMemoryGoalMB = 40.0;
-
-// Photo-like content: smooth gradients under fine grain and texture, so the
-// file compresses about as a camera photo does (some 2 to 3 bits a pixel at
-// quality 90) and costs as much to decode.
-void pixel(int x, int y, JSAMPLE *rgb)
-{
-    std::uint32_t h = std::uint32_t(x) * 2654435761u ^ std::uint32_t(y) * 2246822519u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    const int grain = int(h % 41) - 20;
-    const int texture = int((h >> 8) % 17) - 8 + ((x / 3 + y / 5) % 7) * 3;
-    rgb[0] = JSAMPLE(std::clamp((x / 20 + y / 40) % 256 + grain, 0, 255));
-    rgb[1] = JSAMPLE(std::clamp((y / 16 + x / 90) % 256 + texture, 0, 255));
-    rgb[2] = JSAMPLE(std::clamp(((x + 2 * y) / 30) % 256 + (grain + texture) / 2, 0, 255));
-}
 
 std::string g_picture;
 std::string g_outFolder;
@@ -168,7 +153,8 @@ int main(int argc, char **argv)
     if (memoryFolder.isValid())
         g_memoryFolder = QFile::encodeName(memoryFolder.path()).toStdString();
     std::fprintf(stderr, "Writing an %d x %d JPEG...\n", kWidth, kHeight);
-    if (!tavrenel::bench::writeJpeg(g_picture, kWidth, kHeight, false, pixel))
+    if (!tavrenel::bench::writeJpeg(g_picture, kWidth, kHeight, false,
+                                    tavrenel::bench::photoPixel<JSAMPLE>))
         return 1;
     std::fprintf(stderr, "(%.1f MB)\n", double(QFile(folder.filePath("big.jpg")).size()) / 1e6);
 

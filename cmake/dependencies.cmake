@@ -48,3 +48,22 @@ if(NOT TAVRENEL_HAVE_LIBJPEG_TURBO)
         "libjpeg-turbo 1.5 or newer: jpeg_crop_scanline is missing. On Debian: apt-get install "
         "libjpeg62-turbo-dev, or run tools/install-deps.sh.")
 endif()
+
+# The readers of the other picture formats, at the versions whose interfaces
+# they use (Debian 12 has all of them): libpng 1.6's row and pass interface,
+# giflib 5.1's DGifOpen with an error code, libtiff 4.5's open options
+# (allocation cap, per-handle error handlers), libwebp 1.0's incremental
+# decoder with cropping.
+find_package(PNG 1.6)
+find_package(GIF 5.1)
+find_package(TIFF 4.5)
+find_package(PkgConfig)
+if(PkgConfig_FOUND)
+    pkg_check_modules(WEBP IMPORTED_TARGET libwebp>=1.0)
+endif()
+if(NOT PNG_FOUND OR NOT GIF_FOUND OR NOT TIFF_FOUND OR NOT WEBP_FOUND)
+    message(FATAL_ERROR
+        "Tavrenel Edit needs libpng 1.6, giflib 5.1, libtiff 4.5 and libwebp 1.0 or newer "
+        "(libwebp found through pkg-config). On Debian: apt-get install libpng-dev libgif-dev "
+        "libtiff-dev libwebp-dev pkg-config, or run tools/install-deps.sh.")
+endif()

@@ -292,8 +292,11 @@ QString helpText()
            QStringLiteral(
                "\n"
                "Writes the skin strip files title<N>.ani, backgrnd<N>.ani and soft<N>.ani\n"
-               "(N = pattern - 1) from the top-left 128 x 128 pixels of PICTURE (.jpg, .jpeg\n"
-               "or .bmp), byte for byte as the editor's save writes them.\n"
+               "(N = pattern - 1) from the top-left 128 x 128 pixels of PICTURE, byte for\n"
+               "byte as the editor's save writes them. PICTURE is a JPEG (.jpg, .jpeg, .jpe,\n"
+               ".jfif), Windows bitmap (.bmp, .dib), PNG (.png), GIF (.gif, first frame),\n"
+               "WebP (.webp) or TIFF (.tif, .tiff, first page); transparent pixels are\n"
+               "drawn over white.\n"
                "\n"
                "  --pattern P      1 to 4, or all for the four sets (default 1)\n"
                "  --title L        title strip brightness, -200 to 200 (default 0)\n"

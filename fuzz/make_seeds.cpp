@@ -1,7 +1,10 @@
 // Writes small seed files for the fuzzers: make_seeds <folder>, creating
-// <folder>/jpeg and <folder>/bitmap.
+// <folder>/jpeg, <folder>/bitmap, <folder>/png, <folder>/gif, <folder>/webp and
+// <folder>/tiff.
 #include "bmp_maker.h"
+#include "formats_maker.h"
 #include "jpeg_maker.h"
+#include "png_maker.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,8 +32,9 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir root(QString::fromLocal8Bit(argv[1]));
-    if (!root.mkpath(QStringLiteral("jpeg")) || !root.mkpath(QStringLiteral("bitmap")))
-        return 1;
+    for (const char *folder : {"jpeg", "bitmap", "png", "gif", "webp", "tiff"})
+        if (!root.mkpath(QString::fromLatin1(folder)))
+            return 1;
 
     const JpegForm jpegs[] = {
         {.width = 16, .height = 16},
@@ -111,5 +115,73 @@ int main(int argc, char **argv)
         if (!save(root.filePath(QStringLiteral("bitmap/seed%1.bmp").arg(n++)), huge))
             return 1;
     }
+
+    const testpictures::PngForm pngs[] = {
+        {.width = 9, .height = 5},
+        {.width = 7, .height = 6, .interlaced = true},
+        {.width = 11, .height = 4, .colourType = 0, .bitDepth = 1},
+        {.width = 6, .height = 6, .colourType = 0, .bitDepth = 16, .transparent = 1},
+        {.width = 5, .height = 9, .colourType = 4},
+        {.width = 8, .height = 3, .colourType = 6, .bitDepth = 16, .interlaced = true},
+        {.width = 10,
+         .height = 7,
+         .colourType = 3,
+         .bitDepth = 4,
+         .paletteSize = 9,
+         .transparent = 3},
+        {.width = 140, .height = 3, .colourType = 3},
+    };
+    n = 0;
+    for (const auto &form : pngs)
+        if (!save(root.filePath(QStringLiteral("png/seed%1.png").arg(n++)),
+                  testpictures::encodePng(form)))
+            return 1;
+
+    const testpictures::GifForm gifs[] = {
+        {.width = 9, .height = 5, .colours = 2},
+        {.width = 12, .height = 17, .interlaced = true},
+        {.width = 20,
+         .height = 20,
+         .left = 3,
+         .top = 4,
+         .frameWidth = 10,
+         .frameHeight = 8,
+         .localMap = true,
+         .transparent = 1},
+        {.width = 8, .height = 8, .colours = 4, .secondFrame = true},
+    };
+    n = 0;
+    for (const auto &form : gifs)
+        if (!save(root.filePath(QStringLiteral("gif/seed%1.gif").arg(n++)),
+                  testpictures::encodeGif(form)))
+            return 1;
+
+    const testpictures::WebpForm webps[] = {
+        {.width = 9, .height = 5},
+        {.width = 13, .height = 7, .alpha = true},
+        {.width = 17, .height = 9, .lossless = false},
+        {.width = 20, .height = 18, .lossless = false, .alpha = true},
+    };
+    n = 0;
+    for (const auto &form : webps)
+        if (!save(root.filePath(QStringLiteral("webp/seed%1.webp").arg(n++)),
+                  testpictures::encodeWebp(form)))
+            return 1;
+
+    const testpictures::TiffForm tiffs[] = {
+        {.width = 9, .height = 5},
+        {.width = 12, .height = 10, .compression = 5, .rowsPerStrip = 3},
+        {.width = 20, .height = 20, .compression = 8, .tileSize = 16},
+        {.width = 7, .height = 6, .photometric = 1, .bitsPerSample = 1, .compression = 32773},
+        {.width = 8, .height = 8, .photometric = 0, .bitsPerSample = 16},
+        {.width = 6, .height = 6, .photometric = 3, .bitsPerSample = 4},
+        {.width = 9, .height = 9, .alpha = 2, .separatePlanes = true},
+        {.width = 16, .height = 16, .compression = 7},
+    };
+    n = 0;
+    for (const auto &form : tiffs)
+        if (!save(root.filePath(QStringLiteral("tiff/seed%1.tif").arg(n++)),
+                  testpictures::encodeTiff(form)))
+            return 1;
     return 0;
 }

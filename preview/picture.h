@@ -22,10 +22,11 @@ inline constexpr QSize kUsedArea{128, 128};
 inline constexpr QSize kWholePicture{INT_MAX, INT_MAX};
 
 // The decoder a file's extension picks. The extension is what follows the last
-// dot of the file's name, as typed, compared without regard to case: ".jpg"
-// and ".jpeg" for JPEG, ".bmp" for Windows bitmaps; anything else is Unknown.
+// dot of the file's name, as typed, compared without regard to case: ".jpg",
+// ".jpeg", ".jpe" and ".jfif" for JPEG, ".bmp" and ".dib" for Windows bitmaps,
+// ".png", ".gif", ".webp", ".tif" and ".tiff"; anything else is Unknown.
 // The one place the rule is written: loading and dropping both use it.
-enum class PictureKind { Unknown, Jpeg, Bitmap };
+enum class PictureKind { Unknown, Jpeg, Bitmap, Png, Gif, Webp, Tiff };
 QString pictureExtension(const QString &path);
 PictureKind pictureKind(const QString &path);
 
@@ -34,17 +35,27 @@ PictureKind pictureKind(const QString &path);
 // piece by piece, so time and memory do not grow with the picture.
 // Throws tavrenel::Error with the user's message.
 Picture loadPicture(const QString &path);
+// The same with another area: kWholePicture for the whole picture.
+Picture loadPicture(const QString &path, QSize area);
 
 // In-memory decoding (built-in pictures, tests, fuzzing). `area` (at least
 // 1 x 1) bounds what is decoded from the top-left; kWholePicture decodes
 // everything, up to 64 Mpixels. Throw tavrenel::Error like loadPicture:
 // "JPEG error #%d" with the library's message number, or "Bitmap image is not
-// valid".
+// valid", "PNG image is not valid" and so on. Transparent pixels are drawn
+// over white and 16-bit samples rounded to 8 bits.
 Picture decodeJpeg(QByteArrayView data, QSize area = kUsedArea);
 // A .bmp file, starting with its "BM" file header.
 Picture decodeBitmap(QByteArrayView data, QSize area = kUsedArea);
 // A device-independent bitmap without file header (an information header,
 // its masks and palette, then the pixels), decoded whole.
 QImage decodeDib(QByteArrayView data);
+Picture decodePng(QByteArrayView data, QSize area = kUsedArea);
+// The first frame, on the whole canvas.
+Picture decodeGif(QByteArrayView data, QSize area = kUsedArea);
+// A still picture, lossy or lossless.
+Picture decodeWebp(QByteArrayView data, QSize area = kUsedArea);
+// The first page.
+Picture decodeTiff(QByteArrayView data, QSize area = kUsedArea);
 
 } // namespace tavrenel::preview

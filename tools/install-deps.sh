@@ -3,13 +3,14 @@
 # Usage: tools/install-deps.sh [build|test|bench|fuzz|format]...
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core fonts-liberation2)
+packages=(cmake make g++ pkg-config qt6-base-dev libjpeg62-turbo-dev
+    libpng-dev libgif-dev libwebp-dev libtiff-dev fonts-dejavu-core fonts-liberation2)
 for what in "$@"; do
     case "$what" in
     build) ;;
     # Xvfb and openbox: the tests that need a real X server with a window manager.
     test) packages+=(libgtest-dev libbenchmark-dev xvfb openbox) ;;
-    bench) packages+=(libbenchmark-dev libjpeg-turbo-progs) ;;
+    bench) packages+=(libbenchmark-dev libjpeg-turbo-progs netpbm) ;;
     fuzz) packages+=(clang libclang-rt-dev) ;;
     format) packages+=(clang-format) ;;
     *) echo "install-deps: unknown set '$what'" >&2; exit 2 ;;

@@ -167,10 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, LoadFailureTest,
     ::testing::Values(
         FailureCase{"MissingFile", "typed.jpg", nullptr, "Cannot open file %1/typed.jpg."},
-        FailureCase{"UnknownExtension", "picture.png", "\x89PNG",
-                    "Unknown picture file extension (.png)"},
-        FailureCase{"ExtensionAsTyped", "picture.Gif", "GIF89a",
-                    "Unknown picture file extension (.Gif)"},
+        FailureCase{"UnknownExtension", "picture.pcx", "\x0a\x05\x01\x08",
+                    "Unknown picture file extension (.pcx)"},
+        FailureCase{"ExtensionAsTyped", "picture.Psd", "8BPS",
+                    "Unknown picture file extension (.Psd)"},
+        FailureCase{"DamagedPng", "picture.PNG", "\x89PNG\r\n\x1a\n", "PNG image is not valid."},
+        FailureCase{"GifHoldingAPng", "picture.gif", "\x89PNG\r\n\x1a\n",
+                    "GIF image is not valid."},
         FailureCase{"NoExtension", "picture", "BM", "Unknown picture file extension (.)"},
         FailureCase{"BitmapWithoutSignature", "bad.bmp", "XX not a bitmap",
                     "Bitmap image is not valid."},
@@ -200,8 +203,12 @@ TEST_F(BackgroundTest, DialogOpensOnImagesThenOnTheLastChosenFile)
     EXPECT_EQ(first.initialFile, QString());
     EXPECT_EQ(
         first.filter,
-        QStringLiteral("All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File "
-                       "(*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp"));
+        QStringLiteral(
+            "All (*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.jpe;*.jfif;*.dib)|"
+            "*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.jpe;*.jfif;*.dib|"
+            "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
+            "PNG Image File (*.png)|*.png|GIF Image File (*.gif)|*.gif|"
+            "WebP Image File (*.webp)|*.webp|TIFF Image File (*.tif;*.tiff)|*.tif;*.tiff"));
     // A cancelled first use leaves nothing to return to.
     EXPECT_EQ(dialogs.pictureRequests[1].initialFile, QString());
     EXPECT_EQ(dialogs.pictureRequests[2].initialFile, path("good.bmp"));
@@ -331,6 +338,8 @@ protected:
         writePicture(path("bands.bmp"), bands, "bmp");
         writePicture(path("BANDS.BMP"), bands, "bmp");
         writePicture(path("bands.png"), bands, "png");
+        writePicture(path("bands.Dib"), bands, "bmp");
+        writePicture(path("bands.pcx"), bands, "png");
         QDir(folder.path()).mkdir(QStringLiteral("folder.jpg"));
     }
 
@@ -373,8 +382,12 @@ INSTANTIATE_TEST_SUITE_P(
                  [](QMimeData &d, const QString &f) { d.setUrls({local(f, "bands.bmp")}); }, true},
         DropCase{"ExtensionInCapitals",
                  [](QMimeData &d, const QString &f) { d.setUrls({local(f, "BANDS.BMP")}); }, true},
-        DropCase{"OtherPictureType",
-                 [](QMimeData &d, const QString &f) { d.setUrls({local(f, "bands.png")}); }, false},
+        DropCase{"PngFile",
+                 [](QMimeData &d, const QString &f) { d.setUrls({local(f, "bands.png")}); }, true},
+        DropCase{"BitmapAliasInMixedCase",
+                 [](QMimeData &d, const QString &f) { d.setUrls({local(f, "bands.Dib")}); }, true},
+        DropCase{"UnknownExtension",
+                 [](QMimeData &d, const QString &f) { d.setUrls({local(f, "bands.pcx")}); }, false},
         DropCase{"TwoFiles",
                  [](QMimeData &d, const QString &f) {
                      d.setUrls({local(f, "bands.bmp"), local(f, "BANDS.BMP")});
@@ -393,6 +406,17 @@ INSTANTIATE_TEST_SUITE_P(
             [](QMimeData &d, const QString &f) { d.setText(f + QStringLiteral("/bands.bmp")); },
             false}),
     tavrenel::testing::caseName);
+
+TEST_F(DropTest, DroppedPngFailsWithItsMessageAndChangesNothing)
+{
+    writeBytes(path("bad.png"), QByteArray("\x89PNG\r\n\x1a\n but no chunks"));
+    const Snapshot before(*form);
+    QMimeData data;
+    data.setUrls({local(folder.path(), "bad.png")});
+    EXPECT_TRUE(dragAndDrop(data));
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("PNG image is not valid.")});
+    EXPECT_TRUE(Snapshot(*form) == before);
+}
 
 TEST_F(DropTest, DroppedFileFailsWithTheDialogsMessage)
 {

@@ -1,5 +1,6 @@
 #include "app/opendialog.h"
 #include "app/unit1.h"
+#include "formats_maker.h"
 #include "support/cases.h"
 #include "support/specialfiles.h"
 #include "windowfixture.h"
@@ -42,8 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FilterCase{"ThePrograms",
                    kPictureFilter,
-                   {"All (*.jpg *.jpeg *.bmp)", "JPEG Image File (*.jpg)",
-                    "JPEG Image File (*.jpeg)", "Bitmaps (*.bmp)"}},
+                   {"All (*.jpg *.jpeg *.bmp *.png *.gif *.webp *.tif *.tiff *.jpe *.jfif *.dib)",
+                    "JPEG Image File (*.jpg)", "JPEG Image File (*.jpeg)", "Bitmaps (*.bmp)",
+                    "PNG Image File (*.png)", "GIF Image File (*.gif)", "WebP Image File (*.webp)",
+                    "TIFF Image File (*.tif *.tiff)"}},
         FilterCase{"NameWithoutPatterns", "Pictures|*.png;*.gif", {"Pictures (*.png *.gif)"}},
         FilterCase{"DanglingNameIgnored", "Bitmaps (*.bmp)|*.bmp|Other", {"Bitmaps (*.bmp)"}},
         FilterCase{"Empty", "", {}}),
@@ -71,8 +74,10 @@ TEST_F(OpenDialogTest, FirstUseOpensOnTheFolderWithTheFirstFilter)
     QDir(folder.path()).mkdir(QStringLiteral("Images"));
     const auto dialog = makeOpenPictureDialog(nullptr, request());
     EXPECT_EQ(dialog->directory().absolutePath(), folder.path() + QStringLiteral("/Images"));
-    EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("All (*.jpg *.jpeg *.bmp)"));
-    EXPECT_EQ(dialog->nameFilters().size(), 4);
+    EXPECT_EQ(dialog->selectedNameFilter(),
+              QStringLiteral(
+                  "All (*.jpg *.jpeg *.bmp *.png *.gif *.webp *.tif *.tiff *.jpe *.jfif *.dib)"));
+    EXPECT_EQ(dialog->nameFilters().size(), 8);
     EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_TRUE(dialog->isSizeGripEnabled());
@@ -164,6 +169,28 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                " (64x48)",
                                {64, 48}},
+                      PaneCase{"PngAsTheEditorLoadsIt",
+                               [](const QString &f) {
+                                   return picture(f, "wide.png", {400, 200}, "png");
+                               },
+                               " (400x200)",
+                               {160, 80}},
+                      PaneCase{"TiffWhichQtCannotRead",
+                               [](const QString &f) {
+                                   writeBytes(
+                                       f + QStringLiteral("/tall.tif"),
+                                       testpictures::encodeTiff({.width = 100, .height = 400}));
+                                   return f + QStringLiteral("/tall.tif");
+                               },
+                               " (100x400)",
+                               {40, 160}},
+                      PaneCase{"BrokenPng",
+                               [](const QString &f) {
+                                   writeBytes(f + QStringLiteral("/bad.png"), "\x89PNG broken");
+                                   return f + QStringLiteral("/bad.png");
+                               },
+                               "Picture:",
+                               {}},
                       PaneCase{"TextFile",
                                [](const QString &f) {
                                    writeFile(f + QStringLiteral("/notes.txt"), "just some words");

@@ -5,6 +5,7 @@
 #include "support/files.h"
 #include "support/specialfiles.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -12,6 +13,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+
+#include <webp/encode.h>
 
 namespace {
 
@@ -93,6 +99,68 @@ TEST_F(ExportProgram, AllWritesTwelveFilesIntoTheCurrentFolder)
         EXPECT_TRUE(readFile(out() + "/" + name) == readFile(goldenFor(name)))
             << name.toStdString();
 }
+
+struct FormCase
+{
+    const char *desc;
+    const char *fileName;
+    std::function<QByteArray(const QImage &)> encode;
+};
+
+class ExportForms : public ExportProgram, public ::testing::WithParamInterface<FormCase>
+{
+};
+
+QByteArray qtEncoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// skin.bmp stored losslessly in another format gives the golden files too.
+TEST_P(ExportForms, LosslessCopiesGiveTheGoldenFiles)
+{
+    const QImage skin(kPicture);
+    ASSERT_FALSE(skin.isNull());
+    const QString picture = dir.filePath(QString::fromLatin1(GetParam().fileName));
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(GetParam().encode(skin));
+    file.close();
+    const ProcessResult r =
+        run(QStringList{"--pattern", "2", "--out", out()} + kGoldenPositions + QStringList{picture},
+            dir.path());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(entries(out()).join(' '), QStringLiteral("backgrnd1.ani soft1.ani title1.ani"));
+    for (const QString &name : entries(out()))
+        EXPECT_TRUE(readFile(out() + "/" + name) == readFile(kGoldenFolder + "/" + name))
+            << name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ExportForms,
+    ::testing::Values(
+        FormCase{"png", "skin.png", [](const QImage &i) { return qtEncoded(i, "png"); }},
+        FormCase{"png_with_opaque_alpha", "skin.PNG",
+                 [](const QImage &i) {
+                     return qtEncoded(i.convertToFormat(QImage::Format_ARGB32), "png");
+                 }},
+        FormCase{"dib_alias", "skin.dib", [](const QImage &) { return readFile(kPicture); }},
+        FormCase{"webp_lossless", "skin.webp",
+                 [](const QImage &i) {
+                     const QImage rgb = i.convertToFormat(QImage::Format_RGB888);
+                     std::uint8_t *output = nullptr;
+                     const std::size_t size =
+                         WebPEncodeLosslessRGB(rgb.constBits(), rgb.width(), rgb.height(),
+                                               int(rgb.bytesPerLine()), &output);
+                     QByteArray bytes(reinterpret_cast<const char *>(output), qsizetype(size));
+                     WebPFree(output);
+                     return bytes;
+                 }}),
+    tavrenel::testing::caseName);
 
 TEST_F(ExportProgram, DefaultsArePattern1AtZero)
 {
@@ -219,6 +287,8 @@ protected:
         ExportProgram::SetUp();
         ASSERT_TRUE(QDir(out()).mkdir("soft1.ani"));
         writeFile("broken.bmp", "BX not a bitmap at all, but long enough to have a header");
+        writeFile("broken.png", "BX not a bitmap at all, but long enough to have a header");
+        writeFile("broken.tiff", "BX not a bitmap at all, but long enough to have a header");
         writeFile("short.ani", QByteArray(300, '\x11'));
         writeFile("notes.txt", "keep me");
         writeFile("long.ani", QByteArray(32769, '\x11'));
@@ -263,6 +333,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--out", "{dir}/out", "{dir}/notes.txt"},
                     1,
                     "tavrenel-export: Unknown picture file extension (.txt)"},
+        FailureCase{"png_holding_a_bitmap",
+                    {"--out", "{dir}/out", "{dir}/broken.png"},
+                    1,
+                    "tavrenel-export: PNG image is not valid."},
+        FailureCase{"tiff_holding_a_bitmap",
+                    {"--out", "{dir}/out", "{dir}/broken.tiff"},
+                    1,
+                    "tavrenel-export: TIFF image is not valid."},
         FailureCase{"not_a_bitmap",
                     {"--out", "{dir}/out", "{dir}/broken.bmp"},
                     1,
@@ -368,6 +446,17 @@ struct InfoCase
 class InfoProgram : public ExportProgram, public ::testing::WithParamInterface<InfoCase>
 {
 };
+
+TEST_F(ExportProgram, HelpNamesEveryPictureFormat)
+{
+    const ProcessResult r = run({QStringLiteral("--help")}, out());
+    EXPECT_EQ(r.status, 0);
+    for (const char *extension : {".jpg", ".jpeg", ".jpe", ".jfif", ".bmp", ".dib", ".png", ".gif",
+                                  ".webp", ".tif", ".tiff"})
+        EXPECT_TRUE(r.out.contains(QString::fromLatin1(extension) + u',') ||
+                    r.out.contains(QString::fromLatin1(extension) + u')'))
+            << extension;
+}
 
 TEST_P(InfoProgram, PrintsOnStandardOutput)
 {

@@ -3,8 +3,10 @@
 #include "preview/picture.h"
 
 #include "bmp_maker.h"
+#include "formats_maker.h"
 #include "jpeg_maker.h"
 #include "pixels.h"
+#include "png_maker.h"
 #include "support/cases.h"
 #include "support/files.h"
 #include "support/specialfiles.h"
@@ -62,7 +64,16 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"no_extension", "folder.jpg/photo", PictureKind::Unknown},
                       KindCase{"trailing_dot", "photo.", PictureKind::Unknown},
                       KindCase{"name_is_only_the_extension", "dir/.bmp", PictureKind::Bitmap},
-                      KindCase{"other_picture_format", "photo.png", PictureKind::Unknown}),
+                      KindCase{"other_picture_format", "photo.pcx", PictureKind::Unknown},
+                      KindCase{"png", "photo.png", PictureKind::Png},
+                      KindCase{"gif_upper_case", "ANIM.GIF", PictureKind::Gif},
+                      KindCase{"webp", "photo.webp", PictureKind::Webp},
+                      KindCase{"tif", "scan.tif", PictureKind::Tiff},
+                      KindCase{"tiff_mixed_case", "scan.TiFf", PictureKind::Tiff},
+                      KindCase{"jpe_alias", "photo.jpe", PictureKind::Jpeg},
+                      KindCase{"jfif_alias", "photo.JFIF", PictureKind::Jpeg},
+                      KindCase{"dib_alias", "s1.dib", PictureKind::Bitmap},
+                      KindCase{"webp_is_not_web", "photo.web", PictureKind::Unknown}),
     tavrenel::testing::caseName);
 
 struct NameCase
@@ -84,13 +95,18 @@ TEST_P(LoadPictureErrors, NameDecidesTheMessage)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray jpeg = testpictures::encodeJpeg({.width = 8, .height = 8});
-    for (const char *name : {"photo.png", "photo", "photo.", "archive.jpg.gz", "photo.JPG.txt"})
+    for (const char *name : {"photo.pcx", "photo", "photo.", "archive.jpg.gz", "photo.JPG.txt"})
         writeFile(dir.filePath(QString::fromUtf8(name)), jpeg);
     QDir(dir.path()).mkdir(QStringLiteral("folder.jpg"));
     writeFile(dir.filePath(QStringLiteral("empty.jpg")), QByteArray());
     writeFile(dir.filePath(QStringLiteral("empty.bmp")), QByteArray());
     writeFile(dir.filePath(QStringLiteral("jpeg_named.bmp")), jpeg);
     writeFile(dir.filePath(QStringLiteral("bitmap_named.jpeg")),
+              testpictures::encodeBitmap({.width = 4, .height = 4}));
+    for (const char *name : {"jpeg_named.png", "jpeg_named.GIF", "jpeg_named.webp",
+                             "jpeg_named.tif", "jpeg_named.Tiff", "jpeg_named.dib"})
+        writeFile(dir.filePath(QString::fromUtf8(name)), jpeg);
+    writeFile(dir.filePath(QStringLiteral("bitmap_named.jfif")),
               testpictures::encodeBitmap({.width = 4, .height = 4}));
 
     const QString path = dir.filePath(QString::fromUtf8(c.fileName));
@@ -101,16 +117,25 @@ TEST_P(LoadPictureErrors, NameDecidesTheMessage)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadPictureErrors,
     ::testing::Values(
-        NameCase{"unknown_extension_named_as_typed", "photo.png",
-                 "Unknown picture file extension (.png)"},
+        NameCase{"unknown_extension_named_as_typed", "photo.pcx",
+                 "Unknown picture file extension (.pcx)"},
         NameCase{"no_extension_gives_bare_dot", "photo", "Unknown picture file extension (.)"},
         NameCase{"trailing_dot_gives_bare_dot", "photo.", "Unknown picture file extension (.)"},
         NameCase{"only_last_extension_counts", "archive.jpg.gz",
                  "Unknown picture file extension (.gz)"},
         NameCase{"extension_case_kept_in_message", "photo.JPG.TXT",
                  "Unknown picture file extension (.TXT)"},
-        NameCase{"unknown_extension_checked_before_opening", "missing.gif",
-                 "Unknown picture file extension (.gif)"},
+        NameCase{"unknown_extension_checked_before_opening", "missing.pcx",
+                 "Unknown picture file extension (.pcx)"},
+        NameCase{"missing_png", "missing.png", "Cannot open file %1/missing.png"},
+        NameCase{"missing_jpeg_alias", "missing.jpe", "Cannot open file %1/missing.jpe"},
+        NameCase{"extension_picks_png", "jpeg_named.png", "PNG image is not valid"},
+        NameCase{"extension_picks_gif_in_capitals", "jpeg_named.GIF", "GIF image is not valid"},
+        NameCase{"extension_picks_webp", "jpeg_named.webp", "WebP image is not valid"},
+        NameCase{"extension_picks_tiff_short", "jpeg_named.tif", "TIFF image is not valid"},
+        NameCase{"extension_picks_tiff_long", "jpeg_named.Tiff", "TIFF image is not valid"},
+        NameCase{"dib_is_a_bitmap", "jpeg_named.dib", "Bitmap image is not valid"},
+        NameCase{"jfif_is_a_jpeg", "bitmap_named.jfif", "JPEG error #53"},
         NameCase{"missing_jpeg", "missing.jpg", "Cannot open file %1/missing.jpg"},
         NameCase{"missing_bitmap_capitals", "missing.BMP", "Cannot open file %1/missing.BMP"},
         NameCase{"folder_cannot_be_opened", "folder.jpg", "Cannot open file %1/folder.jpg"},
@@ -177,7 +202,7 @@ TEST(LoadPicture, ReadsUsedAreaOfJpegAndBitmapAlike)
     ASSERT_TRUE(dir.isValid());
     const QByteArray jpeg = testpictures::encodeJpeg({.width = 200, .height = 300});
     const QByteArray bmp = testpictures::encodeBitmap({.width = 200, .height = 300});
-    for (const char *name : {"a.jpg", "a.JPG", "a.jpeg", "a.JpEg"}) {
+    for (const char *name : {"a.jpg", "a.JPG", "a.jpeg", "a.JpEg", "a.jpe", "a.JFIF"}) {
         writeFile(dir.filePath(QString::fromUtf8(name)), jpeg);
         const Picture picture = loadPicture(dir.filePath(QString::fromUtf8(name)));
         EXPECT_EQ(picture.size, QSize(200, 300)) << name;
@@ -185,7 +210,7 @@ TEST(LoadPicture, ReadsUsedAreaOfJpegAndBitmapAlike)
                                              kUsedArea))
             << name;
     }
-    for (const char *name : {"b.bmp", "b.BMP"}) {
+    for (const char *name : {"b.bmp", "b.BMP", "b.dib", "b.DIB"}) {
         writeFile(dir.filePath(QString::fromUtf8(name)), bmp);
         const Picture picture = loadPicture(dir.filePath(QString::fromUtf8(name)));
         EXPECT_EQ(picture.size, QSize(200, 300)) << name;
@@ -194,5 +219,58 @@ TEST(LoadPicture, ReadsUsedAreaOfJpegAndBitmapAlike)
             << name;
     }
 }
+
+struct FormatFileCase
+{
+    const char *desc;
+    const char *fileName;
+    std::function<QByteArray()> bytes;
+    std::function<QImage()> expected;
+};
+
+class LoadPictureFormats : public ::testing::TestWithParam<FormatFileCase>
+{
+};
+
+// Each extension reaches its reader, which reads the file's used area.
+TEST_P(LoadPictureFormats, ReadTheUsedArea)
+{
+    const FormatFileCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QString::fromUtf8(c.fileName));
+    writeFile(path, c.bytes());
+    const QImage expected = c.expected();
+    const Picture picture = loadPicture(path);
+    EXPECT_EQ(picture.size, expected.size());
+    EXPECT_TRUE(testpictures::samePixels(picture.pixels, expected, kUsedArea));
+    const Picture whole = loadPicture(path, kWholePicture);
+    EXPECT_TRUE(testpictures::samePixels(whole.pixels, expected, kWholePicture));
+}
+
+const testpictures::PngForm kPng{.width = 200, .height = 150, .colourType = 6};
+const testpictures::GifForm kGif{.width = 140, .height = 300, .interlaced = true};
+const testpictures::TiffForm kTiff{.width = 300, .height = 200, .compression = 5, .tileSize = 64};
+const testpictures::WebpForm kWebp{.width = 150, .height = 150, .alpha = true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadPictureFormats,
+    ::testing::Values(
+        FormatFileCase{"png", "a.png", [] { return testpictures::encodePng(kPng); },
+                       [] { return testpictures::expectedPngPixels(kPng); }},
+        FormatFileCase{"png_capitals", "a.PNG", [] { return testpictures::encodePng(kPng); },
+                       [] { return testpictures::expectedPngPixels(kPng); }},
+        FormatFileCase{"gif", "a.gif", [] { return testpictures::encodeGif(kGif); },
+                       [] { return testpictures::expectedGifPixels(kGif); }},
+        FormatFileCase{"tif", "a.tif", [] { return testpictures::encodeTiff(kTiff); },
+                       [] { return testpictures::expectedTiffPixels(kTiff); }},
+        FormatFileCase{"tiff", "a.TIFF", [] { return testpictures::encodeTiff(kTiff); },
+                       [] { return testpictures::expectedTiffPixels(kTiff); }},
+        FormatFileCase{"webp", "a.WebP", [] { return testpictures::encodeWebp(kWebp); },
+                       [] {
+                           return testpictures::expectedWebpPixels(kWebp,
+                                                                   testpictures::encodeWebp(kWebp));
+                       }}),
+    tavrenel::testing::caseName);
 
 } // namespace

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "preview/picture.h"
+
+class QIODevice;
+
+namespace tavrenel::preview {
+
+// Decodes the PNG read from `device` from its current position. A plain
+// picture is read no further than the last row of `area`; an interlaced one
+// is read whole, keeping only the pixels of `area`.
+Picture readPng(QIODevice &device, QSize area);
+
+} // namespace tavrenel::preview
