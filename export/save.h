@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/handset.h"
 #include "preview/strips.h"
 
 #include <QByteArray>
@@ -26,6 +27,10 @@ QString pathInFolder(const QString &folder, const QString &name);
 // The three strip files of one pattern, packed, in the order they are always
 // written: title, background, soft-key.
 std::vector<OutputFile> stripFiles(const QString &folder, const preview::StripSet &strips,
+                                   int patternIndex, Dithering dithering = Dithering::None);
+
+// The same from the packed screen of the strips (see handsetValues).
+std::vector<OutputFile> stripFiles(const QString &folder, const Rgb565Picture &screen,
                                    int patternIndex);
 
 // Writes every file or none of them. Each file is first written completely
@@ -37,6 +42,7 @@ std::vector<OutputFile> stripFiles(const QString &folder, const preview::StripSe
 void writeWholeOrNothing(const std::vector<OutputFile> &files);
 
 // The save of one pattern's strip files into a folder, whole or not at all.
-void saveStripFiles(const QString &folder, const preview::StripSet &strips, int patternIndex);
+void saveStripFiles(const QString &folder, const preview::StripSet &strips, int patternIndex,
+                    Dithering dithering = Dithering::None);
 
 } // namespace tavrenel::exporting
