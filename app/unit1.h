@@ -6,6 +6,7 @@
 #include "app/dialogs.h"
 #include "app/picturebox.h"
 #include "base/error.h"
+#include "export/handset.h"
 #include "export/pipeline.h"
 #include "preview/strips.h"
 
@@ -44,6 +45,7 @@ inline constexpr char kDefaultBackground[] = "Images/xp_blue.jpg";
 std::optional<QString> droppedPicture(const QMimeData *data);
 
 class TForm3;
+class ZoomWindow;
 
 // The main window: the handset with the live preview on its screen, the
 // pattern choice, the three brightness sliders and the background thumbnail.
@@ -80,6 +82,14 @@ public:
     QAction *Informationru1 = nullptr;
     QAction *N5 = nullptr;
     QAction *N6 = nullptr;
+    // "View": what the handset really shows, closer up.
+    QMenu *View1 = nullptr;
+    QAction *Handsetcolours161 = nullptr;
+    QAction *Zoom1 = nullptr;
+    QMenu *Dithering1 = nullptr;
+    QAction *None1 = nullptr;
+    QAction *Ordered881 = nullptr;
+    QAction *Errordiffusion1 = nullptr;
 
     PictureBox *ima1 = nullptr;
     PictureBox *Imag = nullptr;
@@ -129,6 +139,19 @@ public:
     void N4Click();
     void Informationru1Click();
     void N6Click();
+    void Handsetcolours161Click();
+    void Zoom1Click();
+
+    // How the save, the 16-bit view and the Zoom window pack the strips into
+    // the handset's 16 bits; checks its menu item and redraws.
+    exporting::Dithering dithering() const { return m_dithering; }
+    void setDithering(exporting::Dithering dithering);
+    // Whether the preview shows the handset's colours (what the save writes,
+    // widened back to 8 bits) instead of the 24-bit strips.
+    bool handsetColours() const { return m_handsetColours; }
+    void setHandsetColours(bool on);
+    // The Zoom window once it has been opened, else null.
+    ZoomWindow *zoomWindow() const { return m_zoom; }
 
     // The About dialog, created by the entry point right after this window.
     void setAboutDialog(TForm3 *form) { m_form3 = form; }
@@ -148,6 +171,8 @@ private:
     void loadBackground(const QString &path);
     void showBackground(const preview::Picture &picture);
     void createMenu();
+    void createViewMenu();
+    void refreshZoom(const exporting::Rgb565Picture &packed);
     void selectPattern(int index);
     void adjustStrip(preview::Strip strip, const QSlider *slider);
     exporting::Positions sliderPositions() const;
@@ -160,6 +185,9 @@ private:
     TForm3 *m_form3 = nullptr;
     QImage m_overlay;
     int m_overlayIndex = -1;
+    exporting::Dithering m_dithering = exporting::Dithering::None;
+    bool m_handsetColours = false;
+    ZoomWindow *m_zoom = nullptr;
 };
 
 template <typename Body> void TForm1::run(Body &&body)

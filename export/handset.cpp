@@ -212,13 +212,26 @@ Rgb565Picture packPicture(const QImage &picture, Dithering dithering)
     return out;
 }
 
-QImage adjustedScreen(const preview::StripSet &strips)
+namespace {
+
+template <typename Pick> QImage stackedScreen(Pick pick)
 {
     QImage screen(preview::kScreenSize, preview::kScreenSize, kBitmapFormat);
     for (const preview::StripGeometry &g : preview::kStrips)
-        copyRect(screen, 0, g.top, asBitmap(strips.adjusted(g.strip)), 0, 0, preview::kScreenSize,
-                 g.height);
+        copyRect(screen, 0, g.top, asBitmap(pick(g.strip)), 0, 0, preview::kScreenSize, g.height);
     return screen;
+}
+
+} // namespace
+
+QImage adjustedScreen(const preview::StripSet &strips)
+{
+    return stackedScreen([&](preview::Strip s) -> const QImage & { return strips.adjusted(s); });
+}
+
+QImage sourceScreen(const preview::StripSet &strips)
+{
+    return stackedScreen([&](preview::Strip s) -> const QImage & { return strips.source(s); });
 }
 
 Rgb565Picture handsetValues(const preview::StripSet &strips, Dithering dithering)

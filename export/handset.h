@@ -41,6 +41,9 @@ Rgb565Picture packPicture(const QImage &picture, Dithering dithering);
 // The 128 x 128 screen of the three adjusted strips, each in its rows.
 QImage adjustedScreen(const preview::StripSet &strips);
 
+// The same for the three source strips.
+QImage sourceScreen(const preview::StripSet &strips);
+
 // The RGB565 values the save writes for the strips: their screen, packed.
 Rgb565Picture handsetValues(const preview::StripSet &strips, Dithering dithering);
 
