@@ -305,24 +305,20 @@ void TForm1::imagRefresh()
         return;
     }
     // The handset's colours are exactly what the save would write.
-    const exporting::Rgb565Picture packed = exporting::handsetValues(strips, m_dithering);
+    ZoomScreen screen;
+    screen.adjusted = exporting::adjustedScreen(strips);
+    screen.packed = exporting::packPicture(screen.adjusted, m_dithering);
+    screen.handset = exporting::handsetColours(screen.packed);
     if (m_handsetColours)
-        Imag->setPicture(preview::composeScreenPreview(exporting::handsetColours(packed), overlay));
+        Imag->setPicture(preview::composeScreenPreview(screen.handset, overlay));
     else
         Imag->setPicture(preview::composePreview(strips, overlay));
-    if (zoomShown)
-        refreshZoom(packed);
-}
-
-void TForm1::refreshZoom(const exporting::Rgb565Picture &packed)
-{
-    ZoomScreen screen;
-    screen.source = exporting::sourceScreen(strips);
-    screen.adjusted = exporting::adjustedScreen(strips);
-    screen.packed = packed;
-    screen.pattern = patternIndex();
-    screen.handsetColours = m_handsetColours;
-    m_zoom->showScreen(std::move(screen));
+    if (zoomShown) {
+        screen.source = exporting::sourceScreen(strips);
+        screen.pattern = patternIndex();
+        screen.handsetColours = m_handsetColours;
+        m_zoom->showScreen(std::move(screen));
+    }
 }
 
 const QImage &TForm1::overlay()

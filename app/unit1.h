@@ -172,7 +172,6 @@ private:
     void showBackground(const preview::Picture &picture);
     void createMenu();
     void createViewMenu();
-    void refreshZoom(const exporting::Rgb565Picture &packed);
     void selectPattern(int index);
     void adjustStrip(preview::Strip strip, const QSlider *slider);
     exporting::Positions sliderPositions() const;

@@ -40,11 +40,13 @@ QRgb gridColour(QRgb c)
                 qBlue(c) + (255 - qBlue(c)) / 4);
 }
 
-// The preview enlarged, with the top row and left column of every pixel's
-// square drawn as a grid line from kGridScale up.
-QImage enlargedWithGrid(const QImage &preview, int scale)
+// The pixels of part of a preview, each a scale x scale square, with the top
+// row and left column of every square drawn as a grid line from kGridScale
+// up. Built here rather than scaled by the painter: one plain copy to the
+// screen, and the same squares at every device pixel ratio.
+QImage enlargedPart(const QImage &preview, const QRect &pixels, int scale)
 {
-    QImage big = exporting::enlarged(preview, scale);
+    QImage big = exporting::enlarged(preview.copy(pixels), scale);
     if (scale < ZoomWindow::kGridScale)
         return big;
     for (int y = 0; y < big.height(); ++y) {
@@ -176,7 +178,9 @@ void ZoomWindow::showScreen(ZoomScreen screen)
 
 void ZoomWindow::rebuild()
 {
-    const QImage handset = exporting::handsetColours(m_screen.packed);
+    if (m_screen.handset.isNull())
+        m_screen.handset = exporting::handsetColours(m_screen.packed);
+    const QImage &handset = m_screen.handset;
     std::vector<ZoomCanvas::Cell> cells;
     const bool both = sideBySide->isChecked();
     const bool four = allPatterns->isChecked();
@@ -284,16 +288,13 @@ void ZoomCanvas::setCells(std::vector<Cell> cells, int columns, int scale)
 
 void ZoomCanvas::relayout()
 {
-    m_enlargedRatio = ratio();
-    m_enlarged.clear();
-    for (const Cell &cell : m_cells)
-        m_enlarged.push_back(enlargedWithGrid(cell.preview, m_scale));
+    m_ratio = ratio();
     const int side = preview::kScreenSize * m_scale;
     const int columns = std::min<int>(m_columns, int(m_cells.size()));
     const int rows = (int(m_cells.size()) + m_columns - 1) / m_columns;
     const int width = columns * (side + 2 * margin());
     const int height = rows * (caption() + side + 2 * margin());
-    setFixedSize(int(std::ceil(width / m_enlargedRatio)), int(std::ceil(height / m_enlargedRatio)));
+    setFixedSize(int(std::ceil(width / m_ratio)), int(std::ceil(height / m_ratio)));
     update();
 }
 
@@ -318,16 +319,21 @@ QPoint ZoomCanvas::pixelAt(QPointF position) const
     return {-1, -1};
 }
 
-void ZoomCanvas::paintEvent(QPaintEvent *)
+void ZoomCanvas::paintEvent(QPaintEvent *event)
 {
-    if (!qFuzzyCompare(m_enlargedRatio, ratio())) {
+    if (!qFuzzyCompare(m_ratio, ratio())) {
         // Moved to a screen of another scale: lay out again in its pixels.
         QMetaObject::invokeMethod(
             this, [this] { relayout(); }, Qt::QueuedConnection);
     }
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
-    const qreal r = m_enlargedRatio;
+    const qreal r = m_ratio;
+    // The part to paint, in device pixels.
+    const QRect exposed(
+        QPoint(int(std::floor(event->rect().left() * r)), int(std::floor(event->rect().top() * r))),
+        QPoint(int(std::ceil((event->rect().right() + 1) * r)),
+               int(std::ceil((event->rect().bottom() + 1) * r))));
     const int side = preview::kScreenSize * m_scale;
     const int mark = std::max(3, margin() * 2 / 3);
     for (int cell = 0; cell < int(m_cells.size()); ++cell) {
@@ -342,7 +348,16 @@ void ZoomCanvas::paintEvent(QPaintEvent *)
         // Device pixels from here: the enlarged picture is drawn 1:1, so every
         // preview pixel stays a square of exactly scale x scale pixels.
         painter.scale(1 / r, 1 / r);
-        painter.drawImage(origin, m_enlarged[std::size_t(cell)]);
+        // Only the preview pixels that show are enlarged.
+        const QRect shown = exposed.intersected(QRect(origin, QSize(side, side)));
+        if (!shown.isEmpty()) {
+            const QPoint first = shown.topLeft() - origin;
+            const QPoint last = shown.bottomRight() - origin;
+            const QRect pixels(QPoint(first.x() / m_scale, first.y() / m_scale),
+                               QPoint(last.x() / m_scale, last.y() / m_scale));
+            painter.drawImage(origin + pixels.topLeft() * m_scale,
+                              enlargedPart(m_cells[std::size_t(cell)].preview, pixels, m_scale));
+        }
         // Where the strips meet: small marks outside the picture, both sides.
         painter.setPen(Qt::NoPen);
         painter.setBrush(palette().color(QPalette::WindowText));

@@ -22,6 +22,7 @@ struct ZoomScreen
     QImage source;                   // the source strips, stacked in their rows
     QImage adjusted;                 // the adjusted strips, stacked: the 24-bit screen
     exporting::Rgb565Picture packed; // what the save writes for them
+    QImage handset;                  // packed, as the handset shows it
     int pattern = 0;                 // the selected pattern, 0-3
     bool handsetColours = false;     // the main window shows the handset's colours
 };
@@ -114,10 +115,9 @@ private:
     int caption() const; // device pixels above every picture, for its caption
 
     std::vector<Cell> m_cells;
-    std::vector<QImage> m_enlarged;
     int m_columns = 1;
     int m_scale = 1;
-    qreal m_enlargedRatio = 0;
+    qreal m_ratio = 0;
 };
 
 } // namespace tavrenel::app

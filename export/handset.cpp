@@ -92,9 +92,10 @@ quint16 rgb565(int r, int g, int b)
 void packNone(const QImage &image, Rgb565Picture &out)
 {
     auto *values = out.values.data();
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width(), height = image.height();
+    for (int y = 0; y < height; ++y) {
         const auto *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = 0; x < width; ++x)
             *values++ = rgb565FromRgb(in[x]);
     }
 }
@@ -104,10 +105,11 @@ void packOrdered(const QImage &image, Rgb565Picture &out)
     const ChannelLevels &five = fiveBits();
     const ChannelLevels &six = sixBits();
     auto *values = out.values.data();
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width(), height = image.height();
+    for (int y = 0; y < height; ++y) {
         const auto *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         const auto &row = kBayer[std::size_t(y & 7)];
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const auto m = std::size_t(row[std::size_t(x & 7)]);
             *values++ = rgb565(five.ordered[m][std::size_t(qRed(in[x]))],
                                six.ordered[m][std::size_t(qGreen(in[x]))],
@@ -126,19 +128,21 @@ void packDiffusion(const QImage &image, Rgb565Picture &out)
 {
     const ChannelLevels *channels[3] = {&fiveBits(), &sixBits(), &fiveBits()};
     const int width = image.width();
-    // Two rows of errors, each with a spare column at either end.
+    const int height = image.height();
+    // Two rows of errors, three channels a pixel, with a spare pixel at
+    // either end so the shares beyond the edges need no test.
     std::vector<int> current(std::size_t(width + 2) * 3, 0);
     std::vector<int> next(std::size_t(width + 2) * 3, 0);
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const auto *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         quint16 *values = out.values.data() + std::size_t(y) * std::size_t(width);
         std::fill(next.begin(), next.end(), 0);
         const bool leftToRight = (y & 1) == 0;
-        const int dir = leftToRight ? 1 : -1;
+        const std::ptrdiff_t ahead = leftToRight ? 3 : -3;
         for (int i = 0; i < width; ++i) {
             const int x = leftToRight ? i : width - 1 - i;
-            const int rgb[3] = {qRed(in[x]), qGreen(in[x]), qBlue(in[x])};
-            const std::size_t at = std::size_t(x + 1) * 3;
+            const QRgb pixel = in[x];
+            const int rgb[3] = {qRed(pixel), qGreen(pixel), qBlue(pixel)};
             if (channels[0]->exact(rgb[0]) && channels[1]->exact(rgb[1]) &&
                 channels[2]->exact(rgb[2])) {
                 values[x] = rgb565(channels[0]->below[std::size_t(rgb[0])],
@@ -146,21 +150,22 @@ void packDiffusion(const QImage &image, Rgb565Picture &out)
                                    channels[2]->below[std::size_t(rgb[2])]);
                 continue;
             }
+            int *here = current.data() + std::size_t(x + 1) * 3;
+            int *below = next.data() + std::size_t(x + 1) * 3;
             int picked[3];
-            for (std::size_t c = 0; c < 3; ++c) {
+            for (int c = 0; c < 3; ++c) {
                 const ChannelLevels &levels = *channels[c];
-                const int wanted = std::clamp(rgb[c] * 256 + current[at + c], 0, 255 * 256);
+                const int wanted = std::clamp(rgb[c] * 256 + here[c], 0, 255 * 256);
                 const int q = levels.nearest[std::size_t((wanted + 128) >> 8)];
                 picked[c] = q;
                 const int error = wanted - levels.level[std::size_t(q)] * 256;
-                const int ahead = error * 7 / 16;
-                const int behindBelow = error * 3 / 16;
-                const int below = error * 5 / 16;
-                const int aheadBelow = error - ahead - behindBelow - below;
-                current[std::size_t(int(at) + dir * 3) + c] += ahead;
-                next[std::size_t(int(at) - dir * 3) + c] += behindBelow;
-                next[at + c] += below;
-                next[std::size_t(int(at) + dir * 3) + c] += aheadBelow;
+                const int right = error * 7 / 16;
+                const int belowBehind = error * 3 / 16;
+                const int straightBelow = error * 5 / 16;
+                here[ahead + c] += right;
+                below[-ahead + c] += belowBehind;
+                below[c] += straightBelow;
+                below[ahead + c] += error - right - belowBehind - straightBelow;
             }
             values[x] = rgb565(picked[0], picked[1], picked[2]);
         }
@@ -273,10 +278,11 @@ QImage enlarged(const QImage &picture, int factor)
         return image;
     QImage big(image.width() * factor, image.height() * factor, kBitmapFormat);
     const auto rowBytes = std::size_t(big.width()) * sizeof(QRgb);
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width(), height = image.height();
+    for (int y = 0; y < height; ++y) {
         const auto *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         auto *first = reinterpret_cast<QRgb *>(big.scanLine(y * factor));
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = 0; x < width; ++x)
             std::fill_n(first + std::size_t(x) * std::size_t(factor), factor, in[x]);
         for (int k = 1; k < factor; ++k)
             std::memcpy(big.scanLine(y * factor + k), first, rowBytes);
