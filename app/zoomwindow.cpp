@@ -96,10 +96,10 @@ ZoomWindow::ZoomWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     scaleBox->setSuffix(QStringLiteral(" \u00d7"));
     scaleBox->setValue(kDefaultScale);
     scaleLabel->setBuddy(scaleBox);
-    sideBySide = new QCheckBox(tr("Side by side"), this);
+    sideBySide = new QCheckBox(tr("&Side by side"), this);
     sideBySide->setObjectName(QStringLiteral("sideBySide"));
     sideBySide->setToolTip(tr("The 24-bit preview and what the handset shows, next to each other"));
-    allPatterns = new QCheckBox(tr("All patterns"), this);
+    allPatterns = new QCheckBox(tr("&All patterns"), this);
     allPatterns->setObjectName(QStringLiteral("allPatterns"));
     controls->addWidget(scaleLabel);
     controls->addWidget(scaleBox);
@@ -151,8 +151,10 @@ ZoomWindow::ZoomWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     rebuild();
 
     // Large enough for the preview at the starting scale, within the screen.
-    QSize wanted = sizeHint().expandedTo(QSize(preview::kScreenSize * kDefaultScale + 80,
-                                               preview::kScreenSize * kDefaultScale + 120));
+    QSize wanted = sizeHint().expandedTo(
+        canvas->size() +
+        QSize(area->frameWidth() * 2 + 12, area->frameWidth() * 2 + controls->sizeHint().height() +
+                                               statusBar->sizeHint().height() + 18));
     if (const QScreen *s = screen())
         wanted = wanted.boundedTo(s->availableGeometry().size() * 9 / 10);
     resize(wanted);
