@@ -17,9 +17,9 @@
 #include <QSpinBox>
 #include <QWheelEvent>
 
-#include <gtest/gtest.h>
+#include "support/cases.h"
 
-#include <ostream>
+#include <gtest/gtest.h>
 
 namespace tavrenel::app {
 namespace {
@@ -73,11 +73,6 @@ struct ViewCase
     QAction *TForm1::*item;
     Dithering dithering;
 };
-
-std::ostream &operator<<(std::ostream &os, const ViewCase &c)
-{
-    return os << c.desc;
-}
 
 class HandsetView : public MainWindowTest, public ::testing::WithParamInterface<ViewCase>
 {
@@ -138,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
     Ditherings, HandsetView,
     ::testing::Values(ViewCase{"none", &TForm1::None1, Dithering::None},
                       ViewCase{"ordered", &TForm1::Ordered881, Dithering::Ordered},
-                      ViewCase{"diffusion", &TForm1::Errordiffusion1, Dithering::Diffusion}));
+                      ViewCase{"diffusion", &TForm1::Errordiffusion1, Dithering::Diffusion}),
+    tavrenel::testing::caseName);
 
 // A picture with one known pixel: (10, 30) in the background strip is grey 100.
 class ZoomTest : public MainWindowTest
@@ -194,11 +190,6 @@ struct ScaleCase
     int scale;
 };
 
-std::ostream &operator<<(std::ostream &os, const ScaleCase &c)
-{
-    return os << c.desc;
-}
-
 class ZoomScale : public ZoomTest, public ::testing::WithParamInterface<ScaleCase>
 {
 };
@@ -234,7 +225,8 @@ TEST_P(ZoomScale, DrawsEveryPixelAsASquare)
 INSTANTIATE_TEST_SUITE_P(Scales, ZoomScale,
                          ::testing::Values(ScaleCase{"one", 1}, ScaleCase{"three", 3},
                                            ScaleCase{"eight_with_grid", 8},
-                                           ScaleCase{"twelve", 12}));
+                                           ScaleCase{"twelve", 12}),
+                         tavrenel::testing::caseName);
 
 TEST_F(ZoomTest, ControlWheelAndLimitsChangeTheScale)
 {

@@ -374,7 +374,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"handset_preview_into_a_missing_folder",
                     {"--out", "{dir}/out", "--handset-preview", "{dir}/gone/h.png", "{picture}"},
                     1,
-                    "tavrenel-export: Cannot create file {dir}/gone/h.png."}));
+                    "tavrenel-export: Cannot create file {dir}/gone/h.png."}),
+    tavrenel::testing::caseName);
 
 struct HandsetPreviewCase
 {
@@ -382,11 +383,6 @@ struct HandsetPreviewCase
     const char *dither;
     int zoom;
 };
-
-std::ostream &operator<<(std::ostream &os, const HandsetPreviewCase &c)
-{
-    return os << c.desc;
-}
 
 class HandsetPreview : public ExportProgram,
                        public ::testing::WithParamInterface<HandsetPreviewCase>
@@ -437,7 +433,8 @@ TEST_P(HandsetPreview, IsTheWrittenFilesWidenedUnderTheOverlay)
 INSTANTIATE_TEST_SUITE_P(Settings, HandsetPreview,
                          ::testing::Values(HandsetPreviewCase{"none_at_1", "none", 1},
                                            HandsetPreviewCase{"ordered_at_3", "ordered", 3},
-                                           HandsetPreviewCase{"diffusion_at_2", "diffusion", 2}));
+                                           HandsetPreviewCase{"diffusion_at_2", "diffusion", 2}),
+                         tavrenel::testing::caseName);
 
 // Without dithering the strip files stay the committed golden files.
 TEST_F(ExportProgram, DitherNoneWritesTheGoldenFiles)

@@ -187,6 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
             "usage: --handset-preview names the strip file soft2.ani"},
         ParseCase{"decode_with_dither",
                   {"--decode", "t.ani", "--png", "t.png", "--dither", "ordered"},
-                  "usage: --decode does not go with --dither"}));
+                  "usage: --decode does not go with --dither"}),
+    tavrenel::testing::caseName);
 
 } // namespace

@@ -4,10 +4,11 @@
 #include "export/rgb565.h"
 #include "support/gradient.h"
 
+#include "support/cases.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <ostream>
 
 using namespace tavrenel;
 using exporting::Dithering;
@@ -28,11 +29,6 @@ struct WidenCase
     QRgb shown;
 };
 
-std::ostream &operator<<(std::ostream &os, const WidenCase &c)
-{
-    return os << c.desc;
-}
-
 class HandsetColour : public ::testing::TestWithParam<WidenCase>
 {
 };
@@ -50,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WidenCase{"lowest_green_is_4", 0x0020, qRgb(0, 4, 0)},
                       WidenCase{"lowest_blue_is_8", 0x0001, qRgb(0, 0, 8)},
                       // 16 = 10000 -> 10000100 = 132; 32 = 100000 -> 10000010 = 130
-                      WidenCase{"middle_grey_gains_its_top_bits", 0x8410, qRgb(132, 130, 132)}));
+                      WidenCase{"middle_grey_gains_its_top_bits", 0x8410, qRgb(132, 130, 132)}),
+    tavrenel::testing::caseName);
 
 struct FlatCase
 {
@@ -59,11 +56,6 @@ struct FlatCase
     QRgb colour;
     quint16 expected;
 };
-
-std::ostream &operator<<(std::ostream &os, const FlatCase &c)
-{
-    return os << c.desc;
-}
 
 class FlatArea : public ::testing::TestWithParam<FlatCase>
 {
@@ -114,18 +106,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FlatCase{"diffusion_white", Dithering::Diffusion, qRgb(255, 255, 255),
                                0xFFFF},
                       FlatCase{"diffusion_black", Dithering::Diffusion, qRgb(0, 0, 0), 0x0000},
-                      FlatCase{"diffusion_exact_colour", Dithering::Diffusion, kExact, 0x2401}));
+                      FlatCase{"diffusion_exact_colour", Dithering::Diffusion, kExact, 0x2401}),
+    tavrenel::testing::caseName);
 
 struct DitherCase
 {
     const char *desc;
     Dithering dithering;
 };
-
-std::ostream &operator<<(std::ostream &os, const DitherCase &c)
-{
-    return os << c.desc;
-}
 
 class Dithered : public ::testing::TestWithParam<DitherCase>
 {
@@ -180,7 +168,8 @@ TEST_P(Dithered, BeatsTruncationByTenDecibelsOnABlurredGradient)
 
 INSTANTIATE_TEST_SUITE_P(Cases, Dithered,
                          ::testing::Values(DitherCase{"ordered", Dithering::Ordered},
-                                           DitherCase{"diffusion", Dithering::Diffusion}));
+                                           DitherCase{"diffusion", Dithering::Diffusion}),
+                         tavrenel::testing::caseName);
 
 // Without dithering the screen packs exactly as each strip always has.
 TEST(NoDithering, PacksEveryStripAsBitmapToRGB565)
@@ -238,11 +227,6 @@ struct NameCase
     std::optional<Dithering> dithering;
 };
 
-std::ostream &operator<<(std::ostream &os, const NameCase &c)
-{
-    return os << c.desc;
-}
-
 class DitheringName : public ::testing::TestWithParam<NameCase>
 {
 };
@@ -260,6 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"diffusion", "diffusion", Dithering::Diffusion},
                       NameCase{"capitals_are_another_word", "None", std::nullopt},
                       NameCase{"empty", "", std::nullopt},
-                      NameCase{"the_menu_caption", "Error diffusion", std::nullopt}));
+                      NameCase{"the_menu_caption", "Error diffusion", std::nullopt}),
+    tavrenel::testing::caseName);
 
 } // namespace
