@@ -8,7 +8,8 @@ add_library(tavrenel_app STATIC
     brightnessslider.h brightnessslider.cpp
     history.h
     opendialog.h opendialog.cpp
-    unit1.h unit1.cpp)
+    unit1.h unit1.cpp
+    zoomwindow.h zoomwindow.cpp)
 target_link_libraries(tavrenel_app
     PUBLIC tavrenel_export tavrenel_assets Qt6::Widgets
     PRIVATE tavrenel_warnings)

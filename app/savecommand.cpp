@@ -29,16 +29,17 @@ QString savedMessage(int patternIndex, const QString &shortFolder)
 }
 
 void saveStrips(QWidget *window, Dialogs &dialogs, FolderRequest &sd,
-                const preview::StripSet &strips, int patternIndex)
+                const preview::StripSet &strips, int patternIndex, exporting::Dithering dithering)
 {
     const QFontMetrics metrics(window ? window->font() : QApplication::font());
-    saveStrips(window, dialogs, sd, strips, patternIndex,
-               [&metrics](const QString &text) { return metrics.horizontalAdvance(text); });
+    saveStrips(
+        window, dialogs, sd, strips, patternIndex,
+        [&metrics](const QString &text) { return metrics.horizontalAdvance(text); }, dithering);
 }
 
 void saveStrips(QWidget *window, Dialogs &dialogs, FolderRequest &sd,
                 const preview::StripSet &strips, int patternIndex,
-                const exporting::TextWidth &width)
+                const exporting::TextWidth &width, exporting::Dithering dithering)
 {
     sd.title = saveFolderTitle(patternIndex);
     const std::optional<QString> folder = dialogs.chooseFolder(window, sd);
@@ -47,7 +48,7 @@ void saveStrips(QWidget *window, Dialogs &dialogs, FolderRequest &sd,
         return;
     sd.initialFolder = *folder;
 
-    exporting::saveStripFiles(*folder, strips, patternIndex);
+    exporting::saveStripFiles(*folder, strips, patternIndex, dithering);
 
     // Owned by no window, so the box is centred on the screen.
     dialogs.showInformation(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dialogs.h"
+#include "export/handset.h"
 #include "export/pathshort.h"
 #include "preview/strips.h"
 
@@ -27,11 +28,13 @@ constexpr int kSavedFolderWidth = 320;
 // window's font. Cancel writes and shows nothing. A failure is thrown as
 // tavrenel::Error for the caller's error box.
 void saveStrips(QWidget *window, Dialogs &dialogs, FolderRequest &sd,
-                const preview::StripSet &strips, int patternIndex);
+                const preview::StripSet &strips, int patternIndex,
+                exporting::Dithering dithering = exporting::Dithering::None);
 
 // The same, measuring the folder with the given width function.
 void saveStrips(QWidget *window, Dialogs &dialogs, FolderRequest &sd,
                 const preview::StripSet &strips, int patternIndex,
-                const exporting::TextWidth &width);
+                const exporting::TextWidth &width,
+                exporting::Dithering dithering = exporting::Dithering::None);
 
 } // namespace tavrenel::app

@@ -5,6 +5,7 @@
 #include "app/savecommand.h"
 #include "app/title.h"
 #include "app/unit3.h"
+#include "app/zoomwindow.h"
 #include "base/bitmap.h"
 #include "colour/adjust.h"
 #include "preview/builtin.h"
@@ -12,6 +13,7 @@
 #include "preview/picture.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -171,6 +173,8 @@ void TForm1::createMenu()
         pattern->setCheckable(true);
     N15 = item(N2, "N15", "Background images", &TForm1::Button1Click);
 
+    createViewMenu();
+
     N3 = menu(MainMenu1, "N3", "&Help");
     MainMenu1->addMenu(N3);
     N4 = item(N3, "N4", "Information", &TForm1::N4Click);
@@ -186,6 +190,48 @@ void TForm1::createMenu()
     addAction(menuKey);
     connect(menuKey, &QAction::triggered, this,
             [this] { MainMenu1->setActiveAction(N1->menuAction()); });
+}
+
+void TForm1::createViewMenu()
+{
+    const auto action = [this](QMenu *parent, const char *name, const QString &caption) {
+        auto *result = parent->addAction(caption);
+        result->setObjectName(QString::fromLatin1(name));
+        return result;
+    };
+    View1 = named(new QMenu(tr("&View"), MainMenu1), "View1");
+    View1->setFont(font());
+    MainMenu1->addMenu(View1);
+
+    Handsetcolours161 = action(View1, "Handsetcolours161", tr("Handset colours (16-bit)"));
+    Handsetcolours161->setCheckable(true);
+    Handsetcolours161->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_6));
+    connect(Handsetcolours161, &QAction::triggered, this,
+            [this] { run([this] { Handsetcolours161Click(); }); });
+
+    Zoom1 = action(View1, "Zoom1", tr("Zoom\u2026"));
+    Zoom1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(Zoom1, &QAction::triggered, this, [this] { run([this] { Zoom1Click(); }); });
+
+    Dithering1 = named(new QMenu(tr("Dithering"), View1), "Dithering1");
+    Dithering1->setFont(font());
+    View1->addMenu(Dithering1);
+    auto *choices = new QActionGroup(Dithering1);
+    const std::pair<QAction **, std::pair<const char *, exporting::Dithering>> items[] = {
+        {&None1, {"None1", exporting::Dithering::None}},
+        {&Ordered881, {"Ordered881", exporting::Dithering::Ordered}},
+        {&Errordiffusion1, {"Errordiffusion1", exporting::Dithering::Diffusion}}};
+    const QString captions[] = {tr("None"), tr("Ordered (8 \u00d7 8)"), tr("Error diffusion")};
+    for (std::size_t i = 0; i < std::size(items); ++i) {
+        QAction *item = action(Dithering1, items[i].second.first, captions[i]);
+        item->setCheckable(true);
+        choices->addAction(item);
+        const exporting::Dithering dithering = items[i].second.second;
+        connect(item, &QAction::triggered, this,
+                [this, dithering] { run([this, dithering] { chooseDithering(dithering); }); });
+        *items[i].first = item;
+    }
+    None1->setChecked(true);
 }
 
 void TForm1::createControls()
@@ -402,7 +448,27 @@ void TForm1::FormCreate()
 
 void TForm1::imagRefresh()
 {
-    Imag->setPicture(preview::composePreview(strips, overlay()));
+    const QImage &overlay = this->overlay();
+    const bool zoomShown = m_zoom && m_zoom->isVisible();
+    if (!m_handsetColours && !zoomShown) {
+        Imag->setPicture(preview::composePreview(strips, overlay));
+        return;
+    }
+    // The handset's colours are exactly what the save would write.
+    ZoomScreen screen;
+    screen.adjusted = exporting::adjustedScreen(strips);
+    screen.packed = exporting::packPicture(screen.adjusted, m_dithering);
+    screen.handset = exporting::handsetColours(screen.packed);
+    if (m_handsetColours)
+        Imag->setPicture(preview::composeScreenPreview(screen.handset, overlay));
+    else
+        Imag->setPicture(preview::composePreview(strips, overlay));
+    if (zoomShown) {
+        screen.source = exporting::sourceScreen(strips);
+        screen.pattern = patternIndex();
+        screen.handsetColours = m_handsetColours;
+        m_zoom->showScreen(std::move(screen));
+    }
 }
 
 const QImage &TForm1::overlay()
@@ -568,7 +634,7 @@ void TForm1::N9Click()
 
 void TForm1::N7Click()
 {
-    saveStrips(this, m_dialogs, sd, strips, patternIndex());
+    saveStrips(this, m_dialogs, sd, strips, patternIndex(), m_dithering);
 }
 
 void TForm1::N4Click()
@@ -585,6 +651,63 @@ void TForm1::N6Click()
 {
     if (m_form3)
         m_dialogs.execModal(m_form3);
+}
+
+void TForm1::Handsetcolours161Click()
+{
+    setHandsetColours(Handsetcolours161->isChecked());
+}
+
+void TForm1::setHandsetColours(bool on)
+{
+    m_handsetColours = on;
+    Handsetcolours161->setChecked(on);
+    imagRefresh();
+}
+
+void TForm1::chooseDithering(exporting::Dithering dithering)
+{
+    const exporting::Dithering before = m_dithering;
+    setDithering(dithering);
+    if (m_replaying || before == dithering)
+        return;
+    recordStep(new ChangeCommand<exporting::Dithering>(
+        tr("Dithering"), before, dithering, [this](const exporting::Dithering &choice) {
+            replay([&] { setDithering(choice); });
+        }));
+}
+
+void TForm1::setDithering(exporting::Dithering dithering)
+{
+    m_dithering = dithering;
+    None1->setChecked(dithering == exporting::Dithering::None);
+    Ordered881->setChecked(dithering == exporting::Dithering::Ordered);
+    Errordiffusion1->setChecked(dithering == exporting::Dithering::Diffusion);
+    imagRefresh();
+}
+
+void TForm1::Zoom1Click()
+{
+    // One window for the whole run: opening it again brings it to the front.
+    if (!m_zoom) {
+        m_zoom = new ZoomWindow(this);
+        // Beside the main window where the screen has room, so neither hides
+        // the other.
+        const QRect frame = frameGeometry();
+        QPoint place = frame.topRight() + QPoint(8, 0);
+        if (const QScreen *s = screen()) {
+            const QRect room = s->availableGeometry();
+            if (place.x() + m_zoom->width() > room.right())
+                place.setX(std::max(room.left(), frame.left() - 8 - m_zoom->width()));
+            place.setY(std::clamp(place.y(), room.top(),
+                                  std::max(room.top(), room.bottom() - m_zoom->height())));
+        }
+        m_zoom->move(place);
+    }
+    m_zoom->show();
+    m_zoom->raise();
+    m_zoom->activateWindow();
+    imagRefresh();
 }
 
 void TForm1::reportError(const QString &message)

@@ -7,6 +7,7 @@
 #include "app/dialogs.h"
 #include "app/picturebox.h"
 #include "base/error.h"
+#include "export/handset.h"
 #include "export/pipeline.h"
 #include "preview/strips.h"
 
@@ -54,6 +55,7 @@ inline constexpr char kDefaultBackground[] = "Images/xp_blue.jpg";
 std::optional<QString> droppedPicture(const QMimeData *data);
 
 class TForm3;
+class ZoomWindow;
 
 // The main window: the handset with the live preview on its screen, the
 // pattern choice, the three brightness sliders and the background thumbnail.
@@ -93,6 +95,14 @@ public:
     QAction *Informationru1 = nullptr;
     QAction *N5 = nullptr;
     QAction *N6 = nullptr;
+    // "View": what the handset really shows, closer up.
+    QMenu *View1 = nullptr;
+    QAction *Handsetcolours161 = nullptr;
+    QAction *Zoom1 = nullptr;
+    QMenu *Dithering1 = nullptr;
+    QAction *None1 = nullptr;
+    QAction *Ordered881 = nullptr;
+    QAction *Errordiffusion1 = nullptr;
 
     PictureBox *ima1 = nullptr;
     PictureBox *Imag = nullptr;
@@ -152,6 +162,21 @@ public:
     void N6Click();
     void Undo1Click();
     void Redo1Click();
+    void Handsetcolours161Click();
+    void Zoom1Click();
+
+    // How the save, the 16-bit view and the Zoom window pack the strips into
+    // the handset's 16 bits; checks its menu item and redraws.
+    exporting::Dithering dithering() const { return m_dithering; }
+    void setDithering(exporting::Dithering dithering);
+    // The user's choice from the menu: one step of the history.
+    void chooseDithering(exporting::Dithering dithering);
+    // Whether the preview shows the handset's colours (what the save writes,
+    // widened back to 8 bits) instead of the 24-bit strips.
+    bool handsetColours() const { return m_handsetColours; }
+    void setHandsetColours(bool on);
+    // The Zoom window once it has been opened, else null.
+    ZoomWindow *zoomWindow() const { return m_zoom; }
 
     // The About dialog, created by the entry point right after this window.
     void setAboutDialog(TForm3 *form) { m_form3 = form; }
@@ -172,6 +197,7 @@ private:
     void showBackground(const preview::Picture &picture);
     void createMenu();
     void createHistory();
+    void createViewMenu();
     void selectPattern(int index);
     void adjustStrip(preview::Strip strip, const QSlider *slider);
     exporting::Positions sliderPositions() const;
@@ -209,6 +235,9 @@ private:
     KeyRun m_keyRun;
     int m_gestureKey = 0;
     int m_lastJoinKey = 0;
+    exporting::Dithering m_dithering = exporting::Dithering::None;
+    bool m_handsetColours = false;
+    ZoomWindow *m_zoom = nullptr;
 };
 
 template <typename Body> void TForm1::run(Body &&body)

@@ -26,10 +26,12 @@ namespace {
 
 const QString kProgram = QStringLiteral("tavrenel-export");
 
-const QStringList kValueOptions{"pattern", "title",   "backgrnd", "soft",
-                                "out",     "preview", "decode",   "png"};
+const QStringList kValueOptions{"pattern", "title",           "backgrnd", "soft",
+                                "out",     "preview",         "decode",   "png",
+                                "dither",  "handset-preview", "zoom"};
 const QStringList kFlagOptions{"help", "version"};
-const QStringList kExportOptions{"pattern", "title", "backgrnd", "soft", "out", "preview"};
+const QStringList kExportOptions{"pattern", "title",           "backgrnd", "soft", "out",
+                                 "preview", "handset-preview", "dither",   "zoom"};
 
 std::optional<std::vector<int>> parsePatterns(const QString &value)
 {
@@ -49,6 +51,15 @@ std::optional<int> parsePosition(const QString &value)
     if (!ok || position < colour::kMinLightnessShift || position > colour::kMaxLightnessShift)
         return std::nullopt;
     return position;
+}
+
+std::optional<int> parseZoom(const QString &value)
+{
+    bool ok = false;
+    const int zoom = value.toInt(&ok);
+    if (!ok || zoom < kMinZoom || zoom > kMaxZoom || value != QString::number(zoom))
+        return std::nullopt;
+    return zoom;
 }
 
 QString absolute(const QString &path)
@@ -75,6 +86,8 @@ std::vector<NamedFile> outputsOf(const ExportRequest &request)
         }
     if (!request.previewPath.isEmpty())
         outputs.push_back({QStringLiteral("--preview"), request.previewPath});
+    if (!request.handsetPreviewPath.isEmpty())
+        outputs.push_back({QStringLiteral("--handset-preview"), request.handsetPreviewPath});
     return outputs;
 }
 
@@ -241,12 +254,32 @@ CommandLine parseCommandLine(const QStringList &arguments)
                                   .arg(values[option])};
         *target = *position;
     }
-    for (const char *option : {"out", "preview"}) {
+    for (const char *option : {"out", "preview", "handset-preview"}) {
         if (values.count(option) && values[option].isEmpty())
             return UsageError{QStringLiteral("--%1 needs a value").arg(QLatin1String(option))};
     }
     request.outFolder = values.count("out") ? values["out"] : QString();
     request.previewPath = values.count("preview") ? values["preview"] : QString();
+    request.handsetPreviewPath =
+        values.count("handset-preview") ? values["handset-preview"] : QString();
+    if (values.count("dither")) {
+        const auto dithering = ditheringFromName(values["dither"]);
+        if (!dithering)
+            return UsageError{
+                QStringLiteral("--dither must be none, ordered or diffusion, not '%1'")
+                    .arg(values["dither"])};
+        request.dithering = *dithering;
+    }
+    if (values.count("zoom")) {
+        const auto zoom = parseZoom(values["zoom"]);
+        if (!zoom)
+            return UsageError{
+                QStringLiteral("--zoom must be a whole number from %1 to %2, not '%3'")
+                    .arg(kMinZoom)
+                    .arg(kMaxZoom)
+                    .arg(values["zoom"])};
+        request.zoom = *zoom;
+    }
     if (auto clash = findOutputClash(outputsOf(request)))
         return *clash;
     return request;
@@ -256,17 +289,26 @@ void runExport(const ExportRequest &request)
 {
     const preview::Picture picture = preview::loadPicture(absolute(request.picture));
     const preview::StripSet strips = stripsAt(preview::usedArea(picture.pixels), request.positions);
+    // The strip files and the handset preview come from the same packed values.
+    const Rgb565Picture screen = handsetValues(strips, request.dithering);
 
     const QString folder =
         absolute(request.outFolder.isEmpty() ? QStringLiteral(".") : request.outFolder);
     std::vector<OutputFile> files;
     for (int pattern : request.patterns)
-        for (OutputFile &file : stripFiles(folder, strips, pattern))
+        for (OutputFile &file : stripFiles(folder, screen, pattern))
             files.push_back(std::move(file));
-    if (!request.previewPath.isEmpty()) {
+    if (!request.previewPath.isEmpty() || !request.handsetPreviewPath.isEmpty()) {
         const QImage overlay = preview::overlayPattern(request.patterns.front());
-        files.push_back({QDir::toNativeSeparators(absolute(request.previewPath)),
-                         pngBytes(preview::composePreview(strips, overlay))});
+        if (!request.previewPath.isEmpty())
+            files.push_back(
+                {QDir::toNativeSeparators(absolute(request.previewPath)),
+                 pngBytes(enlarged(preview::composePreview(strips, overlay), request.zoom))});
+        if (!request.handsetPreviewPath.isEmpty())
+            files.push_back(
+                {QDir::toNativeSeparators(absolute(request.handsetPreviewPath)),
+                 pngBytes(enlarged(preview::composeScreenPreview(handsetColours(screen), overlay),
+                                   request.zoom))});
     }
     writeWholeOrNothing(files);
 }
@@ -281,7 +323,8 @@ QString usageText()
 {
     return QStringLiteral(
         "Usage: tavrenel-export [--pattern 1|2|3|4|all] [--title L] [--backgrnd L] [--soft L]\n"
-        "                       [--out DIR] [--preview FILE.png] PICTURE\n"
+        "                       [--out DIR] [--preview FILE.png] [--handset-preview FILE.png]\n"
+        "                       [--zoom K] [--dither none|ordered|diffusion] PICTURE\n"
         "       tavrenel-export --decode FILE.ani --png OUT.png\n"
         "       tavrenel-export --help | --version\n");
 }
@@ -305,6 +348,13 @@ QString helpText()
                "  --out DIR        the folder to write into (default: the current folder)\n"
                "  --preview FILE   also write the 128 x 128 preview, with the pattern's menu\n"
                "                   drawn over the strips, as a PNG (with all: pattern 1's)\n"
+               "  --handset-preview FILE\n"
+               "                   the same preview in the colours the handset shows: the\n"
+               "                   RGB565 values this run writes, widened to 8 bits\n"
+               "  --zoom K         enlarge both previews K times, 1 to 12 (default 1);\n"
+               "                   the strip files keep their size\n"
+               "  --dither D       none (default: the low bits are dropped), ordered (an\n"
+               "                   8 x 8 pattern) or diffusion (error diffusion)\n"
                "  --decode FILE    turn a strip file back into a picture 128 pixels wide\n"
                "  --png OUT        the PNG file --decode writes\n"
                "  --help           show this text\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/handset.h"
 #include "export/pipeline.h"
 
 #include <QString>
@@ -21,7 +22,14 @@ struct ExportRequest
     Positions positions;
     QString outFolder;   // empty: the current folder
     QString previewPath; // empty: no preview
+    Dithering dithering = Dithering::None;
+    QString handsetPreviewPath; // empty: no preview in handset colours
+    int zoom = 1;               // both previews enlarged this many times, 1-12
 };
+
+// The enlargements --zoom accepts.
+constexpr int kMinZoom = 1;
+constexpr int kMaxZoom = 12;
 
 // tavrenel-export --decode FILE.ani --png OUT.png
 struct DecodeRequest

@@ -430,12 +430,24 @@ QString pathInFolder(const QString &folder, const QString &name)
 }
 
 std::vector<OutputFile> stripFiles(const QString &folder, const preview::StripSet &strips,
+                                   int patternIndex, Dithering dithering)
+{
+    if (dithering != Dithering::None)
+        return stripFiles(folder, handsetValues(strips, dithering), patternIndex);
+    std::vector<OutputFile> files;
+    for (const preview::StripGeometry &g : preview::kStrips)
+        files.push_back({pathInFolder(folder, stripFileName(g.strip, patternIndex)),
+                         BitmapToRGB565(strips.adjusted(g.strip))});
+    return files;
+}
+
+std::vector<OutputFile> stripFiles(const QString &folder, const Rgb565Picture &screen,
                                    int patternIndex)
 {
     std::vector<OutputFile> files;
     for (const preview::StripGeometry &g : preview::kStrips)
         files.push_back({pathInFolder(folder, stripFileName(g.strip, patternIndex)),
-                         BitmapToRGB565(strips.adjusted(g.strip))});
+                         stripBytes(screen, g.strip)});
     return files;
 }
 
@@ -446,9 +458,9 @@ void writeWholeOrNothing(const std::vector<OutputFile> &files, const ReplaceFile
 }
 
 void saveStripFiles(const QString &folder, const preview::StripSet &strips, int patternIndex,
-                    const ReplaceFile &replace)
+                    Dithering dithering, const ReplaceFile &replace)
 {
-    writeWholeOrNothing(stripFiles(folder, strips, patternIndex), replace);
+    writeWholeOrNothing(stripFiles(folder, strips, patternIndex, dithering), replace);
 }
 
 } // namespace tavrenel::exporting

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/handset.h"
 #include "preview/strips.h"
 
 #include <QByteArray>
@@ -27,6 +28,10 @@ QString pathInFolder(const QString &folder, const QString &name);
 // The three strip files of one pattern, packed, in the order they are always
 // written: title, background, soft-key.
 std::vector<OutputFile> stripFiles(const QString &folder, const preview::StripSet &strips,
+                                   int patternIndex, Dithering dithering = Dithering::None);
+
+// The same from the packed screen of the strips (see handsetValues).
+std::vector<OutputFile> stripFiles(const QString &folder, const Rgb565Picture &screen,
                                    int patternIndex);
 
 // Puts the file `from` in the place of `to` in one step, replacing what `to`
@@ -66,6 +71,7 @@ void writeWholeOrNothing(const std::vector<OutputFile> &files,
 
 // The save of one pattern's strip files into a folder, whole or not at all.
 void saveStripFiles(const QString &folder, const preview::StripSet &strips, int patternIndex,
+                    Dithering dithering = Dithering::None,
                     const ReplaceFile &replace = replaceFile);
 
 } // namespace tavrenel::exporting

@@ -14,10 +14,14 @@ void composePreviewInto(QImage &target, const StripSet &strips, const QImage &ov
 
     for (const StripGeometry &g : kStrips)
         copyRect(target, 0, g.top, asBitmap(strips.adjusted(g.strip)), 0, 0, kScreenSize, g.height);
+    drawOverlay(target, overlay);
+}
 
+void drawOverlay(QImage &target, const QImage &overlay)
+{
     const QImage layer = asBitmap(overlay);
-    const int rows = std::min(kScreenSize, layer.height());
-    const int columns = std::min(kScreenSize, layer.width());
+    const int rows = std::min(target.height(), layer.height());
+    const int columns = std::min(target.width(), layer.width());
     for (int y = 0; y < rows; ++y) {
         const auto *in = reinterpret_cast<const QRgb *>(layer.constScanLine(y));
         auto *out = reinterpret_cast<QRgb *>(target.scanLine(y));
@@ -26,6 +30,13 @@ void composePreviewInto(QImage &target, const StripSet &strips, const QImage &ov
                 out[x] = in[x];
         }
     }
+}
+
+QImage composeScreenPreview(const QImage &screen, const QImage &overlay)
+{
+    QImage target = asBitmap(screen).copy();
+    drawOverlay(target, overlay);
+    return target;
 }
 
 QImage composePreview(const StripSet &strips, const QImage &overlay)

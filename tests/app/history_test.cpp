@@ -235,7 +235,10 @@ INSTANTIATE_TEST_SUITE_P(
                         f.sx1->trigger();
                     },
                     [](HistoryTest &test, TForm1 &) { test.drop(test.path("third.bmp")); },
-                    "Background picture"}),
+                    "Background picture"},
+        CommandCase{"DitheringByMenu",
+                    [](HistoryTest &, TForm1 &f) { f.Handsetcolours161->trigger(); },
+                    [](HistoryTest &, TForm1 &f) { f.Errordiffusion1->trigger(); }, "Dithering"}),
     tavrenel::testing::caseName);
 
 TEST_F(HistoryTest, NothingToUndoOrRedoAtStart)

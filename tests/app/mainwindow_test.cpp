@@ -156,16 +156,18 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"About", "N6", "N3", "About", QKeySequence()}),
     tavrenel::testing::caseName);
 
-TEST_F(MainWindowTest, MenuBarHoldsTheThreeMenusInOrder)
+TEST_F(MainWindowTest, MenuBarHoldsTheFourMenusInOrder)
 {
     const QList<QAction *> top = form->MainMenu1->actions();
-    ASSERT_EQ(top.size(), 3);
+    ASSERT_EQ(top.size(), 4);
     EXPECT_EQ(top[0]->menu(), form->N1);
     EXPECT_EQ(top[1]->menu(), form->N2);
-    EXPECT_EQ(top[2]->menu(), form->N3);
+    EXPECT_EQ(top[2]->menu(), form->View1);
+    EXPECT_EQ(top[3]->menu(), form->N3);
     // The "&" marks the mnemonic letter; it is not shown.
     EXPECT_EQ(form->N1->title(), QStringLiteral("&File"));
     EXPECT_EQ(form->N2->title(), QStringLiteral("&Editing"));
+    EXPECT_EQ(form->View1->title(), QStringLiteral("&View"));
     EXPECT_EQ(form->N10->title(), QStringLiteral("Skin"));
     EXPECT_EQ(form->N3->title(), QStringLiteral("&Help"));
     EXPECT_TRUE(form->N8->isSeparator());

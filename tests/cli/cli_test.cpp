@@ -478,3 +478,109 @@ INSTANTIATE_TEST_SUITE_P(
     tavrenel::testing::caseName);
 
 } // namespace
+
+namespace {
+
+INSTANTIATE_TEST_SUITE_P(
+    HandsetOptions, ExportFailure,
+    ::testing::Values(
+        FailureCase{"unknown_dithering",
+                    {"--out", "{dir}/out", "--dither", "random", "{picture}"},
+                    2,
+                    "tavrenel-export: --dither must be none, ordered or diffusion, not 'random'"},
+        FailureCase{"zoom_out_of_range",
+                    {"--out", "{dir}/out", "--preview", "{dir}/p.png", "--zoom", "13", "{picture}"},
+                    2,
+                    "tavrenel-export: --zoom must be a whole number from 1 to 12, not '13'"},
+        FailureCase{"zoom_not_a_number",
+                    {"--out", "{dir}/out", "--zoom", "big", "{picture}"},
+                    2,
+                    "tavrenel-export: --zoom must be a whole number from 1 to 12, not 'big'"},
+        FailureCase{"handset_preview_over_the_preview",
+                    {"--out", "{dir}/out", "--preview", "{dir}/p.png", "--handset-preview",
+                     "{dir}/p.png", "{picture}"},
+                    2,
+                    "tavrenel-export: --handset-preview names the same file as --preview: {dir}/p.png"},
+        FailureCase{
+            "handset_preview_over_a_strip_file",
+            {"--out", "{dir}/out", "--handset-preview", "{dir}/out/title0.ani", "{picture}"},
+            2,
+            "tavrenel-export: --handset-preview names the same file as title0.ani: {dir}/out/title0.ani"},
+        FailureCase{"handset_preview_into_a_missing_folder",
+                    {"--out", "{dir}/out", "--handset-preview", "{dir}/gone/h.png", "{picture}"},
+                    1,
+                    "tavrenel-export: Cannot create file {dir}/gone/h.png."}),
+    tavrenel::testing::caseName);
+
+struct HandsetPreviewCase
+{
+    const char *desc;
+    const char *dither;
+    int zoom;
+};
+
+class HandsetPreview : public ExportProgram,
+                       public ::testing::WithParamInterface<HandsetPreviewCase>
+{
+};
+
+// The handset preview is the written strip files widened back to 8 bits, the
+// overlay drawn over them; --zoom makes every pixel a square of both previews
+// and leaves the strip files alone.
+TEST_P(HandsetPreview, IsTheWrittenFilesWidenedUnderTheOverlay)
+{
+    const HandsetPreviewCase &c = GetParam();
+    const int k = c.zoom;
+    const ProcessResult r =
+        run(QStringList{"--pattern", "2", "--dither", c.dither, "--zoom", QString::number(k),
+                        "--handset-preview", dir.filePath("h.png"), "--preview",
+                        dir.filePath("p.png"), kPicture} +
+                kGoldenPositions,
+            out());
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(entries(out()).join(' '), QStringLiteral("backgrnd1.ani soft1.ani title1.ani"));
+
+    const QByteArray screen = readFile(out() + "/title1.ani") + readFile(out() + "/backgrnd1.ani") +
+                              readFile(out() + "/soft1.ani");
+    ASSERT_EQ(screen.size(), 128 * 128 * 2);
+    const QImage handset = QImage(dir.filePath("h.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage preview = QImage(dir.filePath("p.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(handset.size(), QSize(128 * k, 128 * k));
+    ASSERT_EQ(preview.size(), QSize(128 * k, 128 * k));
+    const QImage overlay =
+        tavrenel::preview::overlayPattern(1).convertToFormat(QImage::Format_RGB32);
+    int mismatches = 0;
+    for (int y = 0; y < 128 * k; ++y) {
+        for (int x = 0; x < 128 * k; ++x) {
+            const int at = ((y / k) * 128 + x / k) * 2;
+            const auto v = quint16(quint8(screen[at]) | (quint8(screen[at + 1]) << 8));
+            const QRgb o = overlay.pixel(x / k, y / k);
+            const QRgb expected =
+                (o & 0xffffff) == 0xffffff ? tavrenel::exporting::rgbFromRgb565(v) : o;
+            mismatches += handset.pixel(x, y) == expected ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    // The 24-bit preview grows the same way: each square one colour.
+    EXPECT_EQ(preview.pixel(k * 40, k * 60), preview.pixel(k * 40 + k - 1, k * 60 + k - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, HandsetPreview,
+                         ::testing::Values(HandsetPreviewCase{"none_at_1", "none", 1},
+                                           HandsetPreviewCase{"ordered_at_3", "ordered", 3},
+                                           HandsetPreviewCase{"diffusion_at_2", "diffusion", 2}),
+                         tavrenel::testing::caseName);
+
+// Without dithering the strip files stay the committed golden files.
+TEST_F(ExportProgram, DitherNoneWritesTheGoldenFiles)
+{
+    const ProcessResult r =
+        run(QStringList{"--pattern", "2", "--dither", "none", kPicture} + kGoldenPositions, out());
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    for (const QString &name : entries(out()))
+        EXPECT_TRUE(readFile(out() + "/" + name) == readFile(kGoldenFolder + "/" + name))
+            << name.toStdString();
+    EXPECT_EQ(entries(out()).size(), 3);
+}
+
+} // namespace

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
 using namespace tavrenel;
@@ -32,7 +34,8 @@ struct SameFilesCase
     int pattern; // 1-4, as the menu and the command line count
     int title, backgrnd, soft;
     const char *files;
-    bool golden; // the committed golden set applies
+    bool golden;        // the committed golden set applies
+    const char *dither; // tavrenel-export's word; the editor's menu item is chosen to match
 };
 
 class EditorAndExport : public ::testing::TestWithParam<SameFilesCase>
@@ -56,6 +59,9 @@ TEST_P(EditorAndExport, WriteTheSameFiles)
     form.titleL->setValue(c.title);
     form.backgrndL->setValue(c.backgrnd);
     form.softL->setValue(c.soft);
+    const std::map<std::string, QAction *> ditherings{
+        {"none", form.None1}, {"ordered", form.Ordered881}, {"diffusion", form.Errordiffusion1}};
+    ditherings.at(c.dither)->trigger();
     const std::vector<QAction *> patterns{form.sx0, form.sx1, form.sx2, form.sx3};
     patterns[std::size_t(c.pattern - 1)]->trigger();
     form.N15->trigger(); // "Background images"
@@ -67,7 +73,7 @@ TEST_P(EditorAndExport, WriteTheSameFiles)
     cli.start(QStringLiteral(TAVRENEL_EXPORT),
               {"--pattern", QString::number(c.pattern), "--title", QString::number(c.title),
                "--backgrnd", QString::number(c.backgrnd), "--soft", QString::number(c.soft),
-               "--out", dir.filePath("cli"), kPicture});
+               "--dither", QString::fromLatin1(c.dither), "--out", dir.filePath("cli"), kPicture});
     ASSERT_TRUE(cli.waitForFinished(60000));
     ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
 
@@ -85,9 +91,13 @@ TEST_P(EditorAndExport, WriteTheSameFiles)
 INSTANTIATE_TEST_SUITE_P(
     Settings, EditorAndExport,
     ::testing::Values(SameFilesCase{"golden_set", 2, 50, -50, 0,
-                                    "backgrnd1.ani soft1.ani title1.ani", true},
+                                    "backgrnd1.ani soft1.ani title1.ani", true, "none"},
                       SameFilesCase{"pattern_4_far_positions", 4, -120, 35, 200,
-                                    "backgrnd3.ani soft3.ani title3.ani", false}),
+                                    "backgrnd3.ani soft3.ani title3.ani", false, "none"},
+                      SameFilesCase{"ordered_dithering", 1, 30, -20, 10,
+                                    "backgrnd0.ani soft0.ani title0.ani", false, "ordered"},
+                      SameFilesCase{"error_diffusion", 3, -60, 45, -10,
+                                    "backgrnd2.ani soft2.ani title2.ani", false, "diffusion"}),
     tavrenel::testing::caseName);
 
 } // namespace

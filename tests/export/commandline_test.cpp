@@ -274,3 +274,79 @@ INSTANTIATE_TEST_SUITE_P(
     tavrenel::testing::caseName);
 
 } // namespace
+
+namespace {
+
+// The handset options: how the strips are packed and how the previews grow.
+QString describeHandset(const CommandLine &command)
+{
+    if (const auto *e = std::get_if<ExportRequest>(&command))
+        return QStringLiteral("dither=%1 zoom=%2 handset=%3 preview=%4")
+            .arg(ditheringName(e->dithering))
+            .arg(e->zoom)
+            .arg(e->handsetPreviewPath, e->previewPath);
+    if (const auto *u = std::get_if<UsageError>(&command))
+        return QStringLiteral("usage: ") + u->problem;
+    return QStringLiteral("other");
+}
+
+class ParseHandsetOptions : public ::testing::TestWithParam<ParseCase>
+{
+};
+
+TEST_P(ParseHandsetOptions, Reads)
+{
+    const ParseCase &c = GetParam();
+    EXPECT_EQ(describeHandset(parseCommandLine(c.arguments)), QString::fromLatin1(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseHandsetOptions,
+    ::testing::Values(
+        ParseCase{"defaults", {"a.jpg"}, "dither=none zoom=1 handset= preview="},
+        ParseCase{"all_three",
+                  {"--dither", "diffusion", "--zoom", "12", "--handset-preview", "h.png", "a.jpg"},
+                  "dither=diffusion zoom=12 handset=h.png preview="},
+        ParseCase{"ordered_equals_form",
+                  {"--dither=ordered", "a.jpg"},
+                  "dither=ordered zoom=1 handset= preview="},
+        ParseCase{"none_said_aloud",
+                  {"--dither", "none", "--zoom", "1", "a.jpg"},
+                  "dither=none zoom=1 handset= preview="},
+        ParseCase{"unknown_dithering",
+                  {"--dither", "floyd", "a.jpg"},
+                  "usage: --dither must be none, ordered or diffusion, not 'floyd'"},
+        ParseCase{"dithering_in_capitals",
+                  {"--dither", "Ordered", "a.jpg"},
+                  "usage: --dither must be none, ordered or diffusion, not 'Ordered'"},
+        ParseCase{"empty_dithering",
+                  {"--dither=", "a.jpg"},
+                  "usage: --dither must be none, ordered or diffusion, not ''"},
+        ParseCase{"zoom_zero",
+                  {"--zoom", "0", "a.jpg"},
+                  "usage: --zoom must be a whole number from 1 to 12, not '0'"},
+        ParseCase{"zoom_thirteen",
+                  {"--zoom", "13", "a.jpg"},
+                  "usage: --zoom must be a whole number from 1 to 12, not '13'"},
+        ParseCase{"zoom_fraction",
+                  {"--zoom", "2.5", "a.jpg"},
+                  "usage: --zoom must be a whole number from 1 to 12, not '2.5'"},
+        ParseCase{"zoom_padded",
+                  {"--zoom", "03", "a.jpg"},
+                  "usage: --zoom must be a whole number from 1 to 12, not '03'"},
+        ParseCase{"empty_handset_preview",
+                  {"--handset-preview=", "a.jpg"},
+                  "usage: --handset-preview needs a value"},
+        ParseCase{"handset_preview_is_the_preview",
+                  {"--preview", "/s/p.png", "--handset-preview", "/s/./p.png", "a.jpg"},
+                  "usage: --handset-preview names the same file as --preview: /s/p.png"},
+        ParseCase{
+            "handset_preview_is_a_strip_file",
+            {"--out", "/s", "--pattern", "all", "--handset-preview", "/s/soft2.ani", "a.jpg"},
+            "usage: --handset-preview names the same file as soft2.ani: /s/soft2.ani"},
+        ParseCase{"decode_with_dither",
+                  {"--decode", "t.ani", "--png", "t.png", "--dither", "ordered"},
+                  "usage: --decode does not go with --dither"}),
+    tavrenel::testing::caseName);
+
+} // namespace
