@@ -2,15 +2,33 @@
 
 #include "export/pipeline.h"
 
+#include "preview/placement.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <variant>
 #include <vector>
 
 class QTextStream;
 
 namespace tavrenel::exporting {
+
+// Where the picture goes on the screen: --rotate, --scale, --at, --fit, --fill.
+struct PlacementOptions
+{
+    enum class Frame { Given, Fit, Fill };
+
+    int turn = 0;
+    bool cameraTurn = false; // --rotate auto: the turn from the photo's EXIF data
+    double scale = 1.0;
+    QPointF at;
+    Frame frame = Frame::Given;
+
+    // The placement for a picture once its header is read.
+    preview::Placement placementFor(const preview::PictureInfo &info) const;
+};
 
 // tavrenel-export PICTURE: the editor's load, cut, adjust and save.
 struct ExportRequest
@@ -20,6 +38,7 @@ struct ExportRequest
     Positions positions;
     QString outFolder;   // empty: the current folder
     QString previewPath; // empty: no preview
+    PlacementOptions placement;
 };
 
 // tavrenel-export --decode FILE.ani --png OUT.png

@@ -28,18 +28,66 @@ PictureKind pictureKind(const QString &path)
     return PictureKind::Unknown;
 }
 
-Picture loadPicture(const QString &path)
+namespace {
+
+// The decoder for the file's extension; refuses any other.
+PictureKind knownKind(const QString &path)
 {
     const PictureKind kind = pictureKind(path);
     if (kind == PictureKind::Unknown)
         throw Error(QStringLiteral("Unknown picture file extension (.") + pictureExtension(path) +
                     u')');
+    return kind;
+}
 
-    QFile file(path);
+void openPicture(QFile &file, const QString &path)
+{
     // Unbuffered: the decoders read in their own chunks and seek between rows.
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw Error(QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(path));
+}
+
+} // namespace
+
+Picture loadPicture(const QString &path)
+{
+    const PictureKind kind = knownKind(path);
+    QFile file(path);
+    openPicture(file, path);
     return kind == PictureKind::Jpeg ? readJpeg(file, kUsedArea) : readBitmap(file, kUsedArea);
+}
+
+PictureRegion loadPictureRegion(const QString &path, const AreaChooser &choose)
+{
+    const PictureKind kind = knownKind(path);
+    QFile file(path);
+    openPicture(file, path);
+    return kind == PictureKind::Jpeg ? readJpegRegion(file, choose)
+                                     : readBitmapRegion(file, choose);
+}
+
+PlacedPicture loadPlaced(const QString &path, const PlacementChooser &choose)
+{
+    Placement placement;
+    const PictureRegion region = loadPictureRegion(path, [&](const PictureInfo &info) {
+        placement = choose(info);
+        const QString problem = placementProblem(placement, info.size);
+        if (!problem.isEmpty())
+            throw PlacementError(problem);
+        return decodeAreaFor(placement, info.size);
+    });
+    return {region.info, placement, placeOnScreen(region, placement)};
+}
+
+PlacedPicture loadPlaced(const QString &path, const Placement &placement)
+{
+    return loadPlaced(path, [&](const PictureInfo &) { return placement; });
+}
+
+PictureRegion loadOverview(const QString &path, QSize bounds)
+{
+    return loadPictureRegion(
+        path, [&](const PictureInfo &info) { return overviewArea(info.size, bounds); });
 }
 
 } // namespace tavrenel::preview
