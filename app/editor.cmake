@@ -6,6 +6,7 @@ add_library(tavrenel_app STATIC
     qtdialogs.h qtdialogs.cpp
     picturebox.h picturebox.cpp
     opendialog.h opendialog.cpp
+    placedialog.h placedialog.cpp
     unit1.h unit1.cpp)
 target_link_libraries(tavrenel_app
     PUBLIC tavrenel_export tavrenel_assets Qt6::Widgets

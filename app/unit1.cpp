@@ -1,6 +1,7 @@
 #include "app/unit1.h"
 
 #include "app/fonts.h"
+#include "app/placedialog.h"
 #include "app/savecommand.h"
 #include "app/title.h"
 #include "app/unit3.h"
@@ -153,6 +154,11 @@ void TForm1::createMenu()
     for (QAction *pattern : {sx0, sx1, sx2, sx3})
         pattern->setCheckable(true);
     N15 = item(N2, "N15", "Background images", &TForm1::Button1Click);
+    PlacePicture1 = named(N2->addAction(tr("Place picture\u2026")), "PlacePicture1");
+    PlacePicture1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    PlacePicture1->setEnabled(false); // until a picture has loaded
+    connect(PlacePicture1, &QAction::triggered, this,
+            [this] { run([this] { PlacePicture1Click(); }); });
 
     N3 = menu(MainMenu1, "N3", "Help");
     MainMenu1->addMenu(N3);
@@ -235,15 +241,15 @@ void TForm1::FormCreate()
     // The strip set exists already: it is created white with the window.
     // A missing or unreadable default background is reported, and start-up
     // goes on with white strips rather than leaving the window half made.
-    std::optional<preview::Picture> background;
+    const QString path = m_programFolder + QString::fromLatin1(kDefaultBackground);
+    std::optional<preview::PlacedPicture> background;
     try {
-        background =
-            preview::loadPicture(m_programFolder + QString::fromLatin1(kDefaultBackground));
+        background = preview::loadPlaced(path);
     } catch (const Error &error) {
         reportError(error.message());
     }
     if (background)
-        showBackground(*background);
+        showBackground(path, *background);
     sxClick();
     QPalette colours = palette();
     colours.setColor(QPalette::Window, QColor(192, 192, 192));
@@ -346,13 +352,64 @@ void TForm1::loadBackground(const QString &path)
 {
     // Loaded in full before anything is touched: a picture that fails to load
     // leaves the thumbnail, the strips and the preview with the last good one.
-    showBackground(preview::loadPicture(path));
+    showBackground(path, preview::loadPlaced(path));
 }
 
-void TForm1::showBackground(const preview::Picture &picture)
+void TForm1::showBackground(const QString &path, const preview::PlacedPicture &picture)
 {
-    openi->setPicture(picture.pixels);
+    m_picturePath = path;
+    m_placement = picture.placement;
+    PlacePicture1->setEnabled(true);
+    showScreen(picture.screen);
+}
+
+void TForm1::showScreen(const QImage &screen)
+{
+    openi->setPicture(screen);
     CopyImag();
+}
+
+void TForm1::applyPlacement(const preview::Placement &placement)
+{
+    if (m_picturePath.isEmpty())
+        return;
+    const preview::PlacedPicture placed = preview::loadPlaced(m_picturePath, placement);
+    m_placement = placed.placement;
+    showScreen(placed.screen);
+}
+
+void TForm1::PlacePicture1Click()
+{
+    if (m_picturePath.isEmpty())
+        return;
+    const QString path = m_picturePath;
+    // The whole picture at a reduced size; a picture that no longer loads
+    // stops the command here, with nothing changed.
+    const preview::PictureRegion overview =
+        preview::loadOverview(path, PlaceDialog::overviewBounds(devicePixelRatio()));
+    const QImage before = openi->picture();
+
+    PlaceDialog dialog(overview, m_placement, this);
+    // The preview follows at once from the overview, and exactly once a
+    // change comes to rest.
+    connect(&dialog, &PlaceDialog::placementChanged, this,
+            [&](const preview::Placement &placement, bool settled) {
+                run([&] {
+                    showScreen(settled ? preview::loadPlaced(path, placement).screen
+                                       : preview::placeOnScreen(overview, placement));
+                });
+            });
+    m_dialogs.execModal(&dialog);
+    if (dialog.result() != QDialog::Accepted) {
+        showScreen(before);
+        return;
+    }
+    try {
+        applyPlacement(dialog.placement());
+    } catch (...) {
+        showScreen(before);
+        throw;
+    }
 }
 
 void TForm1::CopyImag()

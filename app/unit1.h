@@ -7,6 +7,7 @@
 #include "app/picturebox.h"
 #include "base/error.h"
 #include "export/pipeline.h"
+#include "preview/placement.h"
 #include "preview/strips.h"
 
 #include <QMainWindow>
@@ -26,7 +27,7 @@ class QSlider;
 class QStatusBar;
 
 namespace tavrenel::preview {
-struct Picture;
+struct PlacedPicture;
 }
 
 namespace tavrenel::app {
@@ -75,6 +76,7 @@ public:
     QAction *sx2 = nullptr;
     QAction *sx3 = nullptr;
     QAction *N15 = nullptr;
+    QAction *PlacePicture1 = nullptr; // "Place picture...", Ctrl+P
     QMenu *N3 = nullptr;
     QAction *N4 = nullptr;
     QAction *Informationru1 = nullptr;
@@ -124,6 +126,16 @@ public:
     void softLChange();
     void Button1Click();
     void CopyImag();
+    void PlacePicture1Click();
+
+    // The picture in use (empty when none has loaded) and where it lies on
+    // the screen. A new picture starts at the default placement.
+    const QString &picturePath() const { return m_picturePath; }
+    const preview::Placement &placement() const { return m_placement; }
+    // Places the picture in use anew, re-reading it exactly, and cuts the
+    // strips through CopyImag. A picture that fails to load, or a placement
+    // that does not suit it, throws with nothing changed.
+    void applyPlacement(const preview::Placement &placement);
     void N9Click();
     void N7Click();
     void N4Click();
@@ -146,7 +158,9 @@ private:
     // Loads a picture file into openi and cuts it into the strips. A load that
     // fails throws before anything has changed.
     void loadBackground(const QString &path);
-    void showBackground(const preview::Picture &picture);
+    void showBackground(const QString &path, const preview::PlacedPicture &picture);
+    // Puts a 128 x 128 screen into openi and cuts it into the strips.
+    void showScreen(const QImage &screen);
     void createMenu();
     void selectPattern(int index);
     void adjustStrip(preview::Strip strip, const QSlider *slider);
@@ -160,6 +174,8 @@ private:
     TForm3 *m_form3 = nullptr;
     QImage m_overlay;
     int m_overlayIndex = -1;
+    QString m_picturePath;
+    preview::Placement m_placement;
 };
 
 template <typename Body> void TForm1::run(Body &&body)
