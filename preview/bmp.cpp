@@ -333,34 +333,40 @@ QRgb paletteColour(const Layout &layout, unsigned index)
 void decodeRow(const Layout &layout, const std::uint8_t *in, qint64 first, int count, QRgb *out)
 {
     const int bits = layout.bitCount;
-    const qint64 skip = first * bits % 8; // bits before the first pixel in in[0]
-    for (int k = 0; k < count; ++k) {
-        const qint64 bit = skip + qint64(k) * bits;
-        const std::uint8_t *p = in + bit / 8;
-        switch (bits) {
-        case 1:
-            out[k] = paletteColour(layout, (*p >> (7 - bit % 8)) & 1);
-            break;
-        case 4:
-            out[k] = paletteColour(layout, (*p >> (bit % 8 ? 0 : 4)) & 15);
-            break;
-        case 8:
-            out[k] = paletteColour(layout, *p);
-            break;
-        case 16: {
-            const std::uint32_t v = u16(p);
+    const int skip = int(first * bits % 8); // bits before the first pixel in in[0]
+    switch (bits) {
+    case 1:
+        for (int k = 0; k < count; ++k) {
+            const int bit = skip + k;
+            out[k] = paletteColour(layout, (in[bit / 8] >> (7 - bit % 8)) & 1);
+        }
+        break;
+    case 4:
+        for (int k = 0; k < count; ++k) {
+            const int bit = skip + 4 * k;
+            out[k] = paletteColour(layout, (in[bit / 8] >> (bit % 8 ? 0 : 4)) & 15);
+        }
+        break;
+    case 8:
+        for (int k = 0; k < count; ++k)
+            out[k] = paletteColour(layout, in[k]);
+        break;
+    case 16:
+        for (int k = 0; k < count; ++k) {
+            const std::uint32_t v = u16(in + 2 * k);
             out[k] = qRgb(layout.red.value(v), layout.green.value(v), layout.blue.value(v));
-            break;
         }
-        case 24:
-            out[k] = qRgb(p[2], p[1], p[0]);
-            break;
-        case 32: {
-            const std::uint32_t v = u32(p);
+        break;
+    case 24:
+        for (int k = 0; k < count; ++k, in += 3)
+            out[k] = qRgb(in[2], in[1], in[0]);
+        break;
+    case 32:
+        for (int k = 0; k < count; ++k) {
+            const std::uint32_t v = u32(in + 4 * k);
             out[k] = qRgb(layout.red.value(v), layout.green.value(v), layout.blue.value(v));
-            break;
         }
-        }
+        break;
     }
 }
 
@@ -419,12 +425,14 @@ void readReduced(ByteSource &source, const Layout &layout, int f, QRect rect, QI
         std::fill(sums.begin(), sums.end(), 0);
         for (qint64 y = y0; y < y1; ++y) {
             readRow(source, layout, y, c0, c1, bytes, row.data());
-            for (qint64 x = 0; x < c1 - c0; ++x) {
-                int *sum = &sums[std::size_t(x / f) * 3];
-                const QRgb p = row[std::size_t(x)];
-                sum[0] += qRed(p);
-                sum[1] += qGreen(p);
-                sum[2] += qBlue(p);
+            const QRgb *p = row.data();
+            const QRgb *end = p + (c1 - c0);
+            for (int *sum = sums.data(); p < end; sum += 3) {
+                for (const QRgb *block = std::min(end, p + f); p < block; ++p) {
+                    sum[0] += qRed(*p);
+                    sum[1] += qGreen(*p);
+                    sum[2] += qBlue(*p);
+                }
             }
         }
         auto *out = reinterpret_cast<QRgb *>(pixels.scanLine(j));
