@@ -78,11 +78,12 @@ void PlacementView::paintEvent(QPaintEvent *)
     const QRectF picture(pictureOrigin(), QSizeF(t.width() * s, t.height() * s));
     // The overview holds more pixels than the view at device scale 1, so it
     // is drawn smoothly scaled down: sharp at any device pixel ratio.
+    const QRectF frame = frameRect();
+    // The screen is white where the picture does not reach.
+    painter.fillRect(frame, Qt::white);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.fillRect(picture, Qt::white);
     painter.drawImage(picture, m_turned);
 
-    const QRectF frame = frameRect();
     // Dim what the screen does not show.
     QPainterPath outside;
     outside.addRect(QRectF(rect()));
@@ -187,6 +188,8 @@ PlaceDialog::PlaceDialog(const preview::PictureRegion &overview, const Placement
     scaleSlider->setFocusPolicy(Qt::NoFocus);
     scaleLabel = new QLabel(this);
     scaleLabel->setObjectName(QStringLiteral("scaleLabel"));
+    scaleLabel->setToolTip(tr("Screen pixels per picture pixel: 1 is 1:1, 0.25 shows four times "
+                              "as much of the picture"));
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     okButton = buttons->button(QDialogButtonBox::Ok);
@@ -218,9 +221,12 @@ PlaceDialog::PlaceDialog(const preview::PictureRegion &overview, const Placement
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(view, 0, 0);
-    grid->addLayout(side, 0, 1);
     grid->addWidget(buttons, 1, 0, 1, 2);
-    grid->setColumnMinimumWidth(1, 200);
+    // A fixed width, so the dialog keeps its size while the texts change.
+    auto *sideWidget = new QWidget(this);
+    sideWidget->setLayout(side);
+    sideWidget->setFixedWidth(230);
+    grid->addWidget(sideWidget, 0, 1);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
     const QSize size = m_info.size;
@@ -330,8 +336,7 @@ void PlaceDialog::showScale()
 {
     const QSignalBlocker block(scaleSlider);
     scaleSlider->setValue(int(std::lround(std::log2(m_placement.scale) * kStepsPerDoubling)));
-    scaleLabel->setText(tr("Scale %1 (screen pixels per picture pixel)")
-                            .arg(QString::number(m_placement.scale, 'g', 3)));
+    scaleLabel->setText(tr("Scale %1").arg(QString::number(m_placement.scale, 'g', 3)));
 }
 
 } // namespace tavrenel::app

@@ -22,7 +22,7 @@ class PlacementView : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int kSide = 480; // the view is square, in device-independent pixels
+    static constexpr int kSide = 400; // the view is square, in device-independent pixels
 
     PlacementView(const preview::PictureRegion &overview, QWidget *parent = nullptr);
 

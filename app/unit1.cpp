@@ -378,6 +378,30 @@ void TForm1::applyPlacement(const preview::Placement &placement)
     showScreen(placed.screen);
 }
 
+void TForm1::placeBeside(QWidget &dialog) const
+{
+    // Beside the main window, or where the screen is too narrow for that,
+    // at least clear of the handset's screen, so the preview stays in sight.
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    dialog.adjustSize();
+    // The dialog's decorations are taken to be as wide as this window's.
+    const QSize size = dialog.size() + (frame.size() - this->size());
+    const int gap = 8;
+    int x = frame.right() + gap;
+    if (x + size.width() > room.right() && frame.left() - gap - size.width() >= room.left())
+        x = frame.left() - gap - size.width();
+    else if (x + size.width() > room.right())
+        x = std::max(room.left(), std::min(Imag->mapToGlobal(QPoint(Imag->width(), 0)).x() + gap,
+                                           room.right() - size.width()));
+    const int y =
+        std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() - size.height()));
+    dialog.move(x, y);
+}
+
 void TForm1::PlacePicture1Click()
 {
     if (m_picturePath.isEmpty())
@@ -390,6 +414,7 @@ void TForm1::PlacePicture1Click()
     const QImage before = openi->picture();
 
     PlaceDialog dialog(overview, m_placement, this);
+    placeBeside(dialog);
     // The preview follows at once from the overview, and exactly once a
     // change comes to rest.
     connect(&dialog, &PlaceDialog::placementChanged, this,

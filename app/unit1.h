@@ -161,6 +161,7 @@ private:
     void showBackground(const QString &path, const preview::PlacedPicture &picture);
     // Puts a 128 x 128 screen into openi and cuts it into the strips.
     void showScreen(const QImage &screen);
+    void placeBeside(QWidget &dialog) const;
     void createMenu();
     void selectPattern(int index);
     void adjustStrip(preview::Strip strip, const QSlider *slider);

@@ -211,7 +211,7 @@ TEST_F(PlaceDialogTest, ScaleByButtonsKeysWheelAndSlider)
     EXPECT_DOUBLE_EQ(dialog->placement().scale, 1);
     dialog->scaleSlider->setValue(-16);
     EXPECT_DOUBLE_EQ(dialog->placement().scale, 0.25);
-    EXPECT_EQ(dialog->scaleLabel->text(), "Scale 0.25 (screen pixels per picture pixel)");
+    EXPECT_EQ(dialog->scaleLabel->text(), "Scale 0.25");
     dialog->scaleSlider->setValue(dialog->scaleSlider->maximum());
     EXPECT_DOUBLE_EQ(dialog->placement().scale, 16);
     dialog->scaleSlider->setValue(dialog->scaleSlider->minimum());
