@@ -27,15 +27,20 @@ namespace {
 
 using namespace tavrenel;
 
-long residentKiB()
+long statusKiB(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+long residentKiB()
+{
+    return statusKiB("VmRSS:");
 }
 
 // The real open dialog, shown and closed with a file chosen in code.
@@ -123,7 +128,8 @@ int main(int argc, char **argv)
             std::fflush(stdout);
         }
     }
-    std::printf("growth from load 25 to load %d: %ld KiB (%.1f KiB per load)\n", loads,
-                residentKiB() - first, double(residentKiB() - first) / (loads - 25));
+    std::printf("growth from load 25 to load %d: %ld KiB (%.1f KiB per load); peak %ld KiB\n",
+                loads, residentKiB() - first, double(residentKiB() - first) / (loads - 25),
+                statusKiB("VmHWM:"));
     return 0;
 }
