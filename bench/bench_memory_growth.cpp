@@ -51,13 +51,13 @@ public:
     bool newDialogEachTime = false;
     std::unique_ptr<QFileDialog> dialog;
 
-    std::optional<QString> choosePicture(QWidget *owner,
-                                         const app::OpenPictureRequest &request) override
+    std::optional<QString> choosePicture(QWidget *, const app::OpenPictureRequest &request) override
     {
         // As the editor's own seam does: one dialog, aimed anew at each use;
         // or, to show the growth that caused, a new dialog each time.
         if (!dialog || newDialogEachTime)
-            dialog = app::makeOpenPictureDialog(owner, request);
+            // Without an owner: this seam, not the window, deletes it.
+            dialog = app::makeOpenPictureDialog(nullptr, request);
         else
             app::aimOpenPictureDialog(*dialog, request);
         dialog->show();
