@@ -66,6 +66,12 @@ PictureRegion loadPictureRegion(const QString &path, const AreaChooser &choose)
                                      : readBitmapRegion(file, choose);
 }
 
+PictureRegion regionFromWhole(const Picture &whole, const AreaChooser &choose)
+{
+    const PictureInfo info{whole.size, 0};
+    return regionOf(whole.pixels, info, choose(info));
+}
+
 PlacedPicture loadPlaced(const QString &path, const PlacementChooser &choose)
 {
     Placement placement;

@@ -56,6 +56,11 @@ QImage decodeDib(QByteArrayView data);
 // decoded whole (up to 64 Mpixels) and then cut and reduced.
 PictureRegion loadPictureRegion(const QString &path, const AreaChooser &choose);
 
+// The generic route for a form without a reduced or cropped decoder: the
+// picture decoded whole (up to 64 Mpixels), then cut and reduced to what
+// `choose` asks for.
+PictureRegion regionFromWhole(const Picture &whole, const AreaChooser &choose);
+
 // A placement that does not suit the picture (see placementProblem).
 class PlacementError : public Error
 {

@@ -431,6 +431,21 @@ TEST(DefaultPlacement, SameAsUsedArea)
     }
 }
 
+// The generic route (a whole decode, then cut and reduced) gives the same
+// screen as the JPEG decoder's own area at 1:1, and within a step below.
+TEST(GenericRoute, SameAsTheDecodersOwnArea)
+{
+    const QByteArray file = testpictures::encodeJpeg({.width = 301, .height = 203});
+    const Picture whole = decodeJpeg(file, kWholePicture);
+    for (const Placement p :
+         {Placement{90, 1, QPointF(100, 50)}, Placement{180, 0.5, QPointF(3, 4)}}) {
+        const auto choose = [&](const PictureInfo &info) { return decodeAreaFor(p, info.size); };
+        const QImage generic = placeOnScreen(regionFromWhole(whole, choose), p);
+        const QImage own = placeOnScreen(decodeJpegRegion(file, choose), p);
+        EXPECT_EQ(generic, own) << p.turn;
+    }
+}
+
 // A placement that does not suit the picture is refused once its size is known.
 TEST(LoadPlaced, RefusesPointOffThePicture)
 {
