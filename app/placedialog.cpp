@@ -93,14 +93,18 @@ void PlacementView::paintEvent(QPaintEvent *)
 
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
-    // The strip boundaries: rows 20 and 110 of the screen.
-    QPen strips(QColor(255, 255, 255, 220), 1, Qt::DashLine);
-    painter.setPen(strips);
+    // The strip boundaries: rows 20 and 110 of the screen, dashed black on
+    // white so they show over the picture and over the white beyond it.
+    const QPen under(Qt::white, 1);
+    const QPen dashes(Qt::black, 1, Qt::DashLine);
     for (const preview::StripGeometry &strip : preview::kStrips) {
         if (strip.top == 0)
             continue;
         const double y = frame.top() + frame.height() * strip.top / preview::kScreenSize;
-        painter.drawLine(QPointF(frame.left(), y), QPointF(frame.right(), y));
+        for (const QPen &pen : {under, dashes}) {
+            painter.setPen(pen);
+            painter.drawLine(QPointF(frame.left(), y), QPointF(frame.right(), y));
+        }
     }
     painter.setPen(QPen(Qt::black, 3));
     painter.drawRect(frame);
