@@ -8,6 +8,7 @@ add_library(tavrenel_app STATIC
     brightnessslider.h brightnessslider.cpp
     history.h
     opendialog.h opendialog.cpp
+    placedialog.h placedialog.cpp
     unit1.h unit1.cpp
     zoomwindow.h zoomwindow.cpp)
 target_link_libraries(tavrenel_app

@@ -1,7 +1,6 @@
 #include "app/opendialog.h"
 
 #include "base/error.h"
-#include "preview/openfile.h"
 #include "preview/picture.h"
 
 #include <QDialog>
@@ -10,7 +9,6 @@
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QImageReader>
 #include <QLabel>
 #include <QListView>
 #include <QLocale>
@@ -24,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavrenel::app {
 
@@ -46,54 +45,38 @@ QStringList nameFilters(const QString &filter)
 
 namespace {
 
-// The formats Qt reads itself, JPEG at a reduced scale, are shown as Qt reads
-// them; the others as the editor loads them (transparent pixels over white).
-QImage readWithLoader(const QString &path, QSize bounds, QSize *fullSize)
+QSize deviceSize(QSize size, qreal ratio)
 {
-    preview::Picture picture;
-    try {
-        picture = preview::loadPicture(path, preview::kWholePicture);
-    } catch (const Error &) {
-        return {};
-    }
-    if (picture.pixels.isNull())
-        return {};
-    QImage image = picture.pixels;
-    if (image.width() > bounds.width() || image.height() > bounds.height())
-        image = image.scaled(image.size().scaled(bounds, Qt::KeepAspectRatio).expandedTo({1, 1}),
-                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (fullSize)
-        *fullSize = picture.size;
-    return image;
+    return {int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio))};
+}
+
+// A picture read at device resolution, shown at its size in the window's
+// own pixels; a picture smaller than that keeps one pixel per window pixel.
+QPixmap devicePixmap(const QImage &picture, QSize fullSize, qreal ratio)
+{
+    QPixmap pixmap = QPixmap::fromImage(picture);
+    if (picture.size() != fullSize)
+        pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
 }
 
 } // namespace
 
 QImage readPictureToFit(const QString &path, QSize bounds, QSize *fullSize)
 {
-    // Only a regular file: a pipe or device would hold the dialog up.
-    QFile file;
+    preview::PictureRegion overview;
     try {
-        preview::openRegularFile(file, path);
+        overview = preview::loadOverview(path, bounds);
     } catch (const Error &) {
         return {};
     }
-    const preview::PictureKind kind = preview::pictureKind(path);
-    if (kind != preview::PictureKind::Unknown && kind != preview::PictureKind::Jpeg &&
-        kind != preview::PictureKind::Bitmap)
-        return readWithLoader(path, bounds, fullSize);
-    QImageReader reader(&file);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty())
+    QImage image = overview.pixels;
+    if (image.isNull())
         return {};
-    QSize target = size;
-    if (size.width() > bounds.width() || size.height() > bounds.height())
-        target = size.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    if (target != size)
-        reader.setScaledSize(target);
-    QImage image = reader.read();
-    if (!image.isNull() && fullSize)
-        *fullSize = size;
+    if (image.width() > bounds.width() || image.height() > bounds.height())
+        image = image.scaled(bounds, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (fullSize)
+        *fullSize = overview.info.size;
     return image;
 }
 
@@ -120,14 +103,18 @@ PicturePreviewPane::PicturePreviewPane(QWidget *parent) : QWidget(parent)
 void PicturePreviewPane::showFile(const QString &path)
 {
     QSize size;
-    const QImage picture = path.isEmpty() ? QImage() : readPictureToFit(path, kViewSize, &size);
+    // Read at the screen's own resolution, so the picture stays sharp at any
+    // device pixel ratio.
+    const qreal ratio = devicePixelRatioF();
+    const QImage picture =
+        path.isEmpty() ? QImage() : readPictureToFit(path, deviceSize(kViewSize, ratio), &size);
     if (picture.isNull()) {
         showNone();
         return;
     }
     m_path = path;
     pictureLabel->setText(QStringLiteral(" (%1x%2)").arg(size.width()).arg(size.height()));
-    pictureView->setPixmap(QPixmap::fromImage(picture));
+    pictureView->setPixmap(devicePixmap(picture, size, ratio));
     previewButton->setEnabled(true);
 }
 
@@ -144,7 +131,9 @@ void PicturePreviewPane::openPreviewWindow()
     QSize bounds(800, 600);
     if (const QScreen *screen = this->screen())
         bounds = screen->availableSize() * 4 / 5;
-    const QImage picture = readPictureToFit(m_path, bounds);
+    const qreal ratio = devicePixelRatioF();
+    QSize size;
+    const QImage picture = readPictureToFit(m_path, deviceSize(bounds, ratio), &size);
     if (picture.isNull())
         return;
     QDialog window(this);
@@ -152,7 +141,7 @@ void PicturePreviewPane::openPreviewWindow()
     window.setWindowTitle(QStringLiteral("Preview"));
     auto *layout = new QVBoxLayout(&window);
     auto *view = new QLabel(&window);
-    view->setPixmap(QPixmap::fromImage(picture));
+    view->setPixmap(devicePixmap(picture, size, ratio));
     layout->addWidget(view);
     window.exec();
 }
@@ -262,16 +251,24 @@ std::unique_ptr<QFileDialog> makeOpenPictureDialog(QWidget *owner,
             });
     }
     makeColumnsReadable(*dialog, *pane);
+    aimOpenPictureDialog(*dialog, request);
+    return dialog;
+}
 
+void aimOpenPictureDialog(QFileDialog &dialog, const OpenPictureRequest &request)
+{
+    PicturePreviewPane *pane = previewPaneOf(dialog);
     if (!request.initialFile.isEmpty()) {
         const QFileInfo previous(request.initialFile);
-        dialog->setDirectory(previous.absolutePath());
-        dialog->selectFile(previous.fileName());
-        pane->showFile(previous.absoluteFilePath());
+        dialog.setDirectory(previous.absolutePath());
+        dialog.selectFile(previous.fileName());
+        if (pane)
+            pane->showFile(previous.absoluteFilePath());
     } else {
-        dialog->setDirectory(request.initialFolder);
+        dialog.setDirectory(request.initialFolder);
+        if (pane)
+            pane->showFile(QString());
     }
-    return dialog;
 }
 
 PicturePreviewPane *previewPaneOf(const QFileDialog &dialog)

@@ -46,16 +46,21 @@ private:
     QString m_path;
 };
 
-// Reads a picture for display only, decoded at a reduced scale where the
-// format allows it so that a huge photo is quick: the whole picture, scaled
-// to fit into bounds with its proportions kept, never enlarged. A null image
-// when the file is no readable picture; fullSize receives its real size.
+// Reads a picture for display only, through the program's own loader (the
+// same decoders and refusals) at a reduced size, so that a huge photo is
+// quick and small in memory: the whole picture, scaled to fit into bounds
+// (device pixels) with its proportions kept, never enlarged. A null image
+// when the loader refuses the file; fullSize receives its real size.
 QImage readPictureToFit(const QString &path, QSize bounds, QSize *fullSize = nullptr);
 
 // The open-picture dialog, set up from a request but not yet shown: Qt's own
 // (not the platform's) file dialog with the preview pane added at its right.
 std::unique_ptr<QFileDialog> makeOpenPictureDialog(QWidget *owner,
                                                    const OpenPictureRequest &request);
+
+// Points a dialog made by makeOpenPictureDialog at a request's folder or
+// file again, for its next use.
+void aimOpenPictureDialog(QFileDialog &dialog, const OpenPictureRequest &request);
 
 // The pane inside a dialog made by makeOpenPictureDialog.
 PicturePreviewPane *previewPaneOf(const QFileDialog &dialog);

@@ -9,12 +9,22 @@
 
 namespace tavrenel::app {
 
+QtDialogs::~QtDialogs()
+{
+    delete m_openDialog.data();
+}
+
 std::optional<QString> QtDialogs::choosePicture(QWidget *owner, const OpenPictureRequest &request)
 {
-    const auto dialog = makeOpenPictureDialog(owner, request);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    if (!m_openDialog || m_openDialog->parentWidget() != owner) {
+        delete m_openDialog.data();
+        m_openDialog = makeOpenPictureDialog(owner, request).release();
+    } else {
+        aimOpenPictureDialog(*m_openDialog, request);
+    }
+    if (m_openDialog->exec() != QDialog::Accepted || m_openDialog->selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog->selectedFiles().constFirst();
+    return m_openDialog->selectedFiles().constFirst();
 }
 
 std::optional<QString> QtDialogs::chooseFolder(QWidget *owner, const FolderRequest &request)

@@ -2,7 +2,9 @@
 
 #include "app/dialogs.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <memory>
 
@@ -12,6 +14,11 @@ namespace tavrenel::app {
 class QtDialogs : public Dialogs
 {
 public:
+    QtDialogs() = default;
+    QtDialogs(const QtDialogs &) = delete;
+    QtDialogs &operator=(const QtDialogs &) = delete;
+    ~QtDialogs() override;
+
     std::optional<QString> choosePicture(QWidget *owner,
                                          const OpenPictureRequest &request) override;
     std::optional<QString> chooseFolder(QWidget *owner, const FolderRequest &request) override;
@@ -19,6 +26,13 @@ public:
     void showInformation(QWidget *owner, const QString &caption, const QString &text) override;
     void openWithDesktop(const QUrl &url) override;
     void execModal(QDialog *dialog) override;
+
+private:
+    // The open-picture dialog is made once and used again: Qt's file dialog
+    // makes new icons each time it is built, and the pixmap cache keeps every
+    // set (about 20 kB) until its 10 MB are full, so building one per use made
+    // the editor grow with each picture loaded. Its owner deletes it first.
+    QPointer<QFileDialog> m_openDialog;
 };
 
 // The application's error box, not yet shown: the text as given, the

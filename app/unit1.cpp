@@ -2,6 +2,7 @@
 
 #include "app/fonts.h"
 #include "app/history.h"
+#include "app/placedialog.h"
 #include "app/savecommand.h"
 #include "app/title.h"
 #include "app/unit3.h"
@@ -172,6 +173,11 @@ void TForm1::createMenu()
     for (QAction *pattern : {sx0, sx1, sx2, sx3})
         pattern->setCheckable(true);
     N15 = item(N2, "N15", "Background images", &TForm1::Button1Click);
+    PlacePicture1 = named(N2->addAction(tr("Place picture\u2026")), "PlacePicture1");
+    PlacePicture1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    PlacePicture1->setEnabled(false); // until a picture has loaded
+    connect(PlacePicture1, &QAction::triggered, this,
+            [this] { run([this] { PlacePicture1Click(); }); });
 
     createViewMenu();
 
@@ -431,15 +437,15 @@ void TForm1::FormCreate()
     // The strip set exists already: it is created white with the window.
     // A missing or unreadable default background is reported, and start-up
     // goes on with white strips rather than leaving the window half made.
-    std::optional<preview::Picture> background;
+    const QString path = m_programFolder + QString::fromLatin1(kDefaultBackground);
+    std::optional<preview::PlacedPicture> background;
     try {
-        background =
-            preview::loadPicture(m_programFolder + QString::fromLatin1(kDefaultBackground));
+        background = preview::loadPlaced(path);
     } catch (const Error &error) {
         reportError(error.message());
     }
     if (background)
-        showBackground(*background);
+        showBackground(path, *background);
     sxClick();
     QPalette colours = palette();
     colours.setColor(QPalette::Window, QColor(192, 192, 192));
@@ -562,27 +568,121 @@ void TForm1::loadBackground(const QString &path)
 {
     // Loaded in full before anything is touched: a picture that fails to load
     // leaves the thumbnail, the strips and the preview with the last good one.
-    const preview::Picture picture = preview::loadPicture(path);
+    const preview::PlacedPicture picture = preview::loadPlaced(path);
     // openi holds only the used area, so the step keeps at most 128 x 128
     // pixels for each side, and undo never reads a file again.
-    const QImage before = openi->picture();
-    showBackground(picture);
-    const QImage after = openi->picture();
-    if (m_replaying || after == before)
-        return;
-    recordStep(new ChangeCommand<QImage>(tr("Background picture"), before, after,
-                                         [this](const QImage &pixels) {
-                                             replay([&] {
-                                                 openi->setPicture(pixels);
-                                                 CopyImag();
-                                             });
-                                         }));
+    const Background before = currentBackground();
+    showBackground(path, picture);
+    recordBackground(tr("Background picture"), before);
 }
 
-void TForm1::showBackground(const preview::Picture &picture)
+void TForm1::showBackground(const QString &path, const preview::PlacedPicture &picture)
 {
-    openi->setPicture(picture.pixels);
+    m_picturePath = path;
+    m_placement = picture.placement;
+    PlacePicture1->setEnabled(true);
+    showScreen(picture.screen);
+}
+
+void TForm1::showScreen(const QImage &screen)
+{
+    openi->setPicture(screen);
     CopyImag();
+}
+
+void TForm1::applyPlacement(const preview::Placement &placement)
+{
+    if (m_picturePath.isEmpty())
+        return;
+    const Background before = currentBackground();
+    const preview::PlacedPicture placed = preview::loadPlaced(m_picturePath, placement);
+    m_placement = placed.placement;
+    showScreen(placed.screen);
+    recordBackground(tr("Placement"), before);
+}
+
+TForm1::Background TForm1::currentBackground() const
+{
+    return {m_picturePath, m_placement, openi->picture()};
+}
+
+void TForm1::restoreBackground(const Background &background)
+{
+    m_picturePath = background.path;
+    m_placement = background.placement;
+    PlacePicture1->setEnabled(!background.path.isEmpty());
+    showScreen(background.screen);
+}
+
+void TForm1::recordBackground(const QString &text, const Background &before)
+{
+    const Background after = currentBackground();
+    if (m_replaying || after == before)
+        return;
+    recordStep(new ChangeCommand<Background>(text, before, after, [this](const Background &state) {
+        replay([&] { restoreBackground(state); });
+    }));
+}
+
+void TForm1::placeBeside(QWidget &dialog) const
+{
+    // Beside the main window, or where the screen is too narrow for that,
+    // at least clear of the handset's screen, so the preview stays in sight.
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    dialog.adjustSize();
+    // The dialog's decorations are taken to be as wide as this window's.
+    const QSize size = dialog.size() + (frame.size() - this->size());
+    const int gap = 8;
+    int x = frame.right() + gap;
+    if (x + size.width() > room.right() && frame.left() - gap - size.width() >= room.left())
+        x = frame.left() - gap - size.width();
+    else if (x + size.width() > room.right())
+        x = std::max(room.left(), std::min(Imag->mapToGlobal(QPoint(Imag->width(), 0)).x() + gap,
+                                           room.right() - size.width()));
+    const int y =
+        std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() - size.height()));
+    dialog.move(x, y);
+}
+
+void TForm1::PlacePicture1Click()
+{
+    if (m_picturePath.isEmpty())
+        return;
+    const QString path = m_picturePath;
+    // The whole picture at a reduced size; a picture that no longer loads
+    // stops the command here, with nothing changed.
+    const preview::PictureRegion overview =
+        preview::loadOverview(path, PlaceDialog::overviewBounds(devicePixelRatio()));
+    const QImage before = openi->picture();
+
+    PlaceDialog dialog(overview, m_placement, this);
+    placeBeside(dialog);
+    // The preview follows at once from the overview, and exactly once a
+    // change comes to rest.
+    connect(&dialog, &PlaceDialog::placementChanged, this,
+            [&](const preview::Placement &placement, bool settled) {
+                run([&] {
+                    showScreen(settled ? preview::loadPlaced(path, placement).screen
+                                       : preview::placeOnScreen(overview, placement));
+                });
+            });
+    m_dialogs.execModal(&dialog);
+    if (dialog.result() != QDialog::Accepted) {
+        showScreen(before);
+        return;
+    }
+    // The step starts from the screen as it was before the dialog.
+    showScreen(before);
+    try {
+        applyPlacement(dialog.placement());
+    } catch (...) {
+        showScreen(before);
+        throw;
+    }
 }
 
 void TForm1::CopyImag()

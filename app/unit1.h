@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "export/handset.h"
 #include "export/pipeline.h"
+#include "preview/placement.h"
 #include "preview/strips.h"
 
 #include <QMainWindow>
@@ -31,7 +32,7 @@ class QUndoCommand;
 class QUndoStack;
 
 namespace tavrenel::preview {
-struct Picture;
+struct PlacedPicture;
 }
 
 namespace tavrenel::app {
@@ -90,6 +91,7 @@ public:
     QAction *sx2 = nullptr;
     QAction *sx3 = nullptr;
     QAction *N15 = nullptr;
+    QAction *PlacePicture1 = nullptr; // "Place picture...", Ctrl+P
     QMenu *N3 = nullptr;
     QAction *N4 = nullptr;
     QAction *Informationru1 = nullptr;
@@ -155,6 +157,16 @@ public:
     void softLChange();
     void Button1Click();
     void CopyImag();
+    void PlacePicture1Click();
+
+    // The picture in use (empty when none has loaded) and where it lies on
+    // the screen. A new picture starts at the default placement.
+    const QString &picturePath() const { return m_picturePath; }
+    const preview::Placement &placement() const { return m_placement; }
+    // Places the picture in use anew, re-reading it exactly, and cuts the
+    // strips through CopyImag. A picture that fails to load, or a placement
+    // that does not suit it, throws with nothing changed.
+    void applyPlacement(const preview::Placement &placement);
     void N9Click();
     void N7Click();
     void N4Click();
@@ -194,7 +206,10 @@ private:
     // Loads a picture file into openi and cuts it into the strips. A load that
     // fails throws before anything has changed.
     void loadBackground(const QString &path);
-    void showBackground(const preview::Picture &picture);
+    void showBackground(const QString &path, const preview::PlacedPicture &picture);
+    // Puts a 128 x 128 screen into openi and cuts it into the strips.
+    void showScreen(const QImage &screen);
+    void placeBeside(QWidget &dialog) const;
     void createMenu();
     void createHistory();
     void createViewMenu();
@@ -238,6 +253,21 @@ private:
     exporting::Dithering m_dithering = exporting::Dithering::None;
     bool m_handsetColours = false;
     ZoomWindow *m_zoom = nullptr;
+    QString m_picturePath;
+    preview::Placement m_placement;
+
+    // What the picture steps of the history hold: the picture's file, its
+    // placement and the 128 x 128 screen cut from it.
+    struct Background
+    {
+        QString path;
+        preview::Placement placement;
+        QImage screen;
+        bool operator==(const Background &) const = default;
+    };
+    Background currentBackground() const;
+    void restoreBackground(const Background &background);
+    void recordBackground(const QString &text, const Background &before);
 };
 
 template <typename Body> void TForm1::run(Body &&body)

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <exception>
@@ -26,12 +27,71 @@ namespace {
 
 const QString kProgram = QStringLiteral("tavrenel-export");
 
-const QStringList kValueOptions{"pattern", "title",           "backgrnd", "soft",
-                                "out",     "preview",         "decode",   "png",
-                                "dither",  "handset-preview", "zoom"};
-const QStringList kFlagOptions{"help", "version"};
-const QStringList kExportOptions{"pattern", "title",           "backgrnd", "soft", "out",
-                                 "preview", "handset-preview", "dither",   "zoom"};
+const QStringList kValueOptions{"pattern", "title",  "backgrnd", "soft",  "out",
+                                "preview", "decode", "png",      "dither", "handset-preview",
+                                "zoom",    "rotate", "scale",    "at"};
+const QStringList kFlagOptions{"help", "version", "fit", "fill"};
+const QStringList kExportOptions{"pattern",         "title",  "backgrnd", "soft",
+                                 "out",             "preview", "handset-preview", "dither",
+                                 "zoom",            "rotate", "scale",    "at"};
+
+// A decimal number as people write it: digits with an optional point and
+// sign, no exponent, no locale.
+std::optional<double> parseDecimal(const QString &text)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    if (!decimal.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+std::optional<QString> parsePlacement(std::map<QString, QString> &values, const QStringList &flags,
+                                      PlacementOptions &placement)
+{
+    if (values.count("rotate")) {
+        const QString &value = values["rotate"];
+        if (value == QLatin1String("auto")) {
+            placement.cameraTurn = true;
+        } else {
+            bool ok = false;
+            const int turn = value.toInt(&ok);
+            if (!ok || !preview::isTurn(turn) || value != QString::number(turn))
+                return QStringLiteral("--rotate must be 0, 90, 180, 270 or auto, not '%1'")
+                    .arg(value);
+            placement.turn = turn;
+        }
+    }
+    if (values.count("scale")) {
+        const auto scale = parseDecimal(values["scale"]);
+        if (!scale || *scale < preview::kMinScale || *scale > preview::kMaxScale)
+            return QStringLiteral(
+                       "--scale must be a decimal from 0.00390625 (1/256) to 16, not '%1'")
+                .arg(values["scale"]);
+        placement.scale = *scale;
+    }
+    if (values.count("at")) {
+        const QStringList parts = values["at"].split(u',');
+        const auto x = parts.size() == 2 ? parseDecimal(parts[0].trimmed()) : std::nullopt;
+        const auto y = parts.size() == 2 ? parseDecimal(parts[1].trimmed()) : std::nullopt;
+        if (!x || !y)
+            return QStringLiteral("--at must be X,Y in picture pixels, not '%1'").arg(values["at"]);
+        placement.at = QPointF(*x, *y);
+    }
+    const bool fit = flags.contains(QLatin1String("fit"));
+    const bool fill = flags.contains(QLatin1String("fill"));
+    if (fit && fill)
+        return QStringLiteral("--fit and --fill do not go together");
+    for (const char *option : {"scale", "at"})
+        if ((fit || fill) && values.count(option))
+            return QStringLiteral("--%1 does not go with --%2")
+                .arg(QLatin1String(fit ? "fit" : "fill"), QLatin1String(option));
+    placement.frame = fit    ? PlacementOptions::Frame::Fit
+                      : fill ? PlacementOptions::Frame::Fill
+                             : PlacementOptions::Frame::Given;
+    return std::nullopt;
+}
 
 std::optional<std::vector<int>> parsePatterns(const QString &value)
 {
@@ -158,6 +218,20 @@ std::optional<UsageError> findOutputClash(const std::vector<NamedFile> &outputs)
     return std::nullopt;
 }
 
+preview::Placement PlacementOptions::placementFor(const preview::PictureInfo &info) const
+{
+    const int turnNow = cameraTurn ? info.cameraTurn : turn;
+    switch (frame) {
+    case Frame::Fit:
+        return preview::fitPlacement(info.size, turnNow);
+    case Frame::Fill:
+        return preview::fillPlacement(info.size, turnNow);
+    case Frame::Given:
+        break;
+    }
+    return {turnNow, scale, at};
+}
+
 CommandLine parseCommandLine(const QStringList &arguments)
 {
     std::map<QString, QString> values;
@@ -186,6 +260,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
         if (kFlagOptions.contains(name)) {
             if (value)
                 return UsageError{QStringLiteral("--%1 takes no value").arg(name)};
+            if (flags.contains(name))
+                return UsageError{QStringLiteral("--%1 is given more than once").arg(name)};
             flags << name;
             continue;
         }
@@ -210,6 +286,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
         for (const QString &option : kExportOptions)
             if (values.count(option))
                 return UsageError{QStringLiteral("--decode does not go with --%1").arg(option)};
+        for (const char *flag : {"fit", "fill"})
+            if (flags.contains(QLatin1String(flag)))
+                return UsageError{
+                    QStringLiteral("--decode does not go with --%1").arg(QLatin1String(flag))};
         if (!positional.isEmpty())
             return UsageError{QStringLiteral("--decode takes no PICTURE")};
         if (!values.count("png"))
@@ -258,6 +338,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
         if (values.count(option) && values[option].isEmpty())
             return UsageError{QStringLiteral("--%1 needs a value").arg(QLatin1String(option))};
     }
+    if (const auto problem = parsePlacement(values, flags, request.placement))
+        return UsageError{*problem};
     request.outFolder = values.count("out") ? values["out"] : QString();
     request.previewPath = values.count("preview") ? values["preview"] : QString();
     request.handsetPreviewPath =
@@ -287,8 +369,11 @@ CommandLine parseCommandLine(const QStringList &arguments)
 
 void runExport(const ExportRequest &request)
 {
-    const preview::Picture picture = preview::loadPicture(absolute(request.picture));
-    const preview::StripSet strips = stripsAt(preview::usedArea(picture.pixels), request.positions);
+    const preview::PlacedPicture picture =
+        preview::loadPlaced(absolute(request.picture), [&](const preview::PictureInfo &info) {
+            return request.placement.placementFor(info);
+        });
+    const preview::StripSet strips = stripsAt(picture.screen, request.positions);
     // The strip files and the handset preview come from the same packed values.
     const Rgb565Picture screen = handsetValues(strips, request.dithering);
 
@@ -323,8 +408,10 @@ QString usageText()
 {
     return QStringLiteral(
         "Usage: tavrenel-export [--pattern 1|2|3|4|all] [--title L] [--backgrnd L] [--soft L]\n"
-        "                       [--out DIR] [--preview FILE.png] [--handset-preview FILE.png]\n"
-        "                       [--zoom K] [--dither none|ordered|diffusion] PICTURE\n"
+        "                       [--rotate 0|90|180|270|auto] [--scale S] [--at X,Y]\n"
+        "                       [--fit | --fill] [--out DIR] [--preview FILE.png]\n"
+        "                       [--handset-preview FILE.png] [--zoom K]\n"
+        "                       [--dither none|ordered|diffusion] PICTURE\n"
         "       tavrenel-export --decode FILE.ani --png OUT.png\n"
         "       tavrenel-export --help | --version\n");
 }
@@ -340,11 +427,20 @@ QString helpText()
                ".jfif), Windows bitmap (.bmp, .dib), PNG (.png), GIF (.gif, first frame),\n"
                "WebP (.webp) or TIFF (.tif, .tiff, first page); transparent pixels are\n"
                "drawn over white.\n"
+               "The placement options choose another part, scale or turn of the picture.\n"
                "\n"
                "  --pattern P      1 to 4, or all for the four sets (default 1)\n"
                "  --title L        title strip brightness, -200 to 200 (default 0)\n"
                "  --backgrnd L     background strip brightness, -200 to 200 (default 0)\n"
                "  --soft L         soft-key strip brightness, -200 to 200 (default 0)\n"
+               "  --rotate T       turn the picture clockwise by 0, 90, 180 or 270 degrees\n"
+               "                   first, or auto: as the camera took it (EXIF orientation)\n"
+               "  --scale S        screen pixels per picture pixel, 1/256 to 16 (default 1;\n"
+               "                   0.25 shows four times as much of the picture)\n"
+               "  --at X,Y         the turned picture's pixel at the screen's top-left\n"
+               "                   (default 0,0)\n"
+               "  --fit            the whole picture on the screen, centred, white around it\n"
+               "  --fill           the screen covered, centred, the rest cut off\n"
                "  --out DIR        the folder to write into (default: the current folder)\n"
                "  --preview FILE   also write the 128 x 128 preview, with the pattern's menu\n"
                "                   drawn over the strips, as a PNG (with all: pattern 1's)\n"
@@ -392,6 +488,8 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
             runExport(*request);
         else if (const auto *decode = std::get_if<DecodeRequest>(&command))
             runDecode(*decode);
+    } catch (const preview::PlacementError &error) {
+        return reportUsage(err, error.message());
     } catch (const Error &error) {
         return reportFailure(err, error.message());
     } catch (const std::bad_alloc &) {

@@ -3,6 +3,8 @@
 #include "export/handset.h"
 #include "export/pipeline.h"
 
+#include "preview/placement.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +15,21 @@
 class QTextStream;
 
 namespace tavrenel::exporting {
+
+// Where the picture goes on the screen: --rotate, --scale, --at, --fit, --fill.
+struct PlacementOptions
+{
+    enum class Frame { Given, Fit, Fill };
+
+    int turn = 0;
+    bool cameraTurn = false; // --rotate auto: the turn from the photo's EXIF data
+    double scale = 1.0;
+    QPointF at;
+    Frame frame = Frame::Given;
+
+    // The placement for a picture once its header is read.
+    preview::Placement placementFor(const preview::PictureInfo &info) const;
+};
 
 // tavrenel-export PICTURE: the editor's load, cut, adjust and save.
 struct ExportRequest
@@ -25,6 +42,7 @@ struct ExportRequest
     Dithering dithering = Dithering::None;
     QString handsetPreviewPath; // empty: no preview in handset colours
     int zoom = 1;               // both previews enlarged this many times, 1-12
+    PlacementOptions placement;
 };
 
 // The enlargements --zoom accepts.

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "preview/jpeg.h"
 #include "preview/picture.h"
+#include "preview/placement.h"
 
 #include <QBuffer>
 
@@ -25,6 +26,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         readJpeg(device, {37, 9});
     } catch (const tavrenel::Error &) {
+    }
+    // A placement turned right at the picture's far corner, and one fitted
+    // (the reduced, area-averaged path); for JPEG this also reads the EXIF data.
+    for (bool fit : {false, true}) {
+        try {
+            decodeJpegRegion(
+                QByteArrayView(bytes, qsizetype(size)), [fit](const PictureInfo &info) {
+                    const Placement p =
+                        fit ? fitPlacement(info.size, info.cameraTurn)
+                            : Placement{90, 1,
+                                        QPointF(info.size.height() - 100, info.size.width() - 100)};
+                    return decodeAreaFor(p, info.size);
+                });
+        } catch (const tavrenel::Error &) {
+        }
     }
     return 0;
 }

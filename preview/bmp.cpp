@@ -328,54 +328,119 @@ QRgb paletteColour(const Layout &layout, unsigned index)
     return layout.palette[index];
 }
 
-void readUncompressed(ByteSource &source, const Layout &layout, QImage &pixels)
+// Converts `count` pixels of a row, starting with the row's pixel `first`;
+// `in` holds the row's bytes from the one that pixel starts in.
+void decodeRow(const Layout &layout, const std::uint8_t *in, qint64 first, int count, QRgb *out)
 {
     const int bits = layout.bitCount;
-    const qint64 stride = (layout.width * bits + 31) / 32 * 4;
-    const qint64 rowBytes = (layout.width * bits + 7) / 8;
-    // Every row must be there; the last one in the file may lack its padding.
+    const int skip = int(first * bits % 8); // bits before the first pixel in in[0]
+    switch (bits) {
+    case 1:
+        for (int k = 0; k < count; ++k) {
+            const int bit = skip + k;
+            out[k] = paletteColour(layout, (in[bit / 8] >> (7 - bit % 8)) & 1);
+        }
+        break;
+    case 4:
+        for (int k = 0; k < count; ++k) {
+            const int bit = skip + 4 * k;
+            out[k] = paletteColour(layout, (in[bit / 8] >> (bit % 8 ? 0 : 4)) & 15);
+        }
+        break;
+    case 8:
+        for (int k = 0; k < count; ++k)
+            out[k] = paletteColour(layout, in[k]);
+        break;
+    case 16:
+        for (int k = 0; k < count; ++k) {
+            const std::uint32_t v = u16(in + 2 * k);
+            out[k] = qRgb(layout.red.value(v), layout.green.value(v), layout.blue.value(v));
+        }
+        break;
+    case 24:
+        for (int k = 0; k < count; ++k, in += 3)
+            out[k] = qRgb(in[2], in[1], in[0]);
+        break;
+    case 32:
+        for (int k = 0; k < count; ++k) {
+            const std::uint32_t v = u32(in + 4 * k);
+            out[k] = qRgb(layout.red.value(v), layout.green.value(v), layout.blue.value(v));
+        }
+        break;
+    }
+}
+
+qint64 strideOf(const Layout &layout)
+{
+    return (layout.width * layout.bitCount + 31) / 32 * 4;
+}
+
+// Every row must be there; the last one in the file may lack its padding.
+void checkRowsPresent(ByteSource &source, const Layout &layout)
+{
+    const qint64 stride = strideOf(layout);
+    const qint64 rowBytes = (layout.width * layout.bitCount + 7) / 8;
     const qint64 available = source.size() - layout.pixelOffset;
     if (available < rowBytes || (available - rowBytes) / stride < layout.height - 1)
         invalid();
+}
 
-    const int columns = pixels.width();
-    const qint64 needed = (qint64(columns) * bits + 7) / 8;
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(needed));
-    for (int y = 0; y < pixels.height(); ++y) {
-        const qint64 fileRow = layout.topDown ? y : layout.height - 1 - y;
-        if (!source.readAt(layout.pixelOffset + fileRow * stride, row.data(), needed))
-            invalid();
-        auto *out = reinterpret_cast<QRgb *>(pixels.scanLine(y));
-        const std::uint8_t *in = row.data();
-        switch (bits) {
-        case 1:
-            for (int x = 0; x < columns; ++x)
-                out[x] = paletteColour(layout, (in[x / 8] >> (7 - x % 8)) & 1);
-            break;
-        case 4:
-            for (int x = 0; x < columns; ++x)
-                out[x] = paletteColour(layout, (in[x / 2] >> (x % 2 ? 0 : 4)) & 15);
-            break;
-        case 8:
-            for (int x = 0; x < columns; ++x)
-                out[x] = paletteColour(layout, in[x]);
-            break;
-        case 16:
-            for (int x = 0; x < columns; ++x) {
-                const std::uint32_t p = u16(in + 2 * x);
-                out[x] = qRgb(layout.red.value(p), layout.green.value(p), layout.blue.value(p));
+// Reads columns [c0, c1) of one picture row into out.
+void readRow(ByteSource &source, const Layout &layout, qint64 y, qint64 c0, qint64 c1,
+             std::vector<std::uint8_t> &bytes, QRgb *out)
+{
+    const int bits = layout.bitCount;
+    const qint64 fileRow = layout.topDown ? y : layout.height - 1 - y;
+    const qint64 from = c0 * bits / 8;
+    const qint64 to = (c1 * bits + 7) / 8;
+    bytes.resize(std::size_t(to - from));
+    if (!source.readAt(layout.pixelOffset + fileRow * strideOf(layout) + from, bytes.data(),
+                       to - from))
+        invalid();
+    decodeRow(layout, bytes.data(), c0, int(c1 - c0), out);
+}
+
+void readUncompressed(ByteSource &source, const Layout &layout, QImage &pixels)
+{
+    checkRowsPresent(source, layout);
+    std::vector<std::uint8_t> bytes;
+    for (int y = 0; y < pixels.height(); ++y)
+        readRow(source, layout, y, 0, pixels.width(), bytes,
+                reinterpret_cast<QRgb *>(pixels.scanLine(y)));
+}
+
+// The reduced rows of `rect`, each the rounded average of its blocks, read
+// row by row: only one picture row and one row of sums are held.
+void readReduced(ByteSource &source, const Layout &layout, int f, QRect rect, QImage &pixels)
+{
+    checkRowsPresent(source, layout);
+    const qint64 c0 = qint64(rect.left()) * f;
+    const qint64 c1 = std::min(layout.width, qint64(rect.right() + 1) * f);
+    std::vector<std::uint8_t> bytes;
+    std::vector<QRgb> row(std::size_t(c1 - c0));
+    std::vector<int> sums(std::size_t(rect.width()) * 3);
+    for (int j = 0; j < rect.height(); ++j) {
+        const qint64 y0 = qint64(rect.top() + j) * f;
+        const qint64 y1 = std::min(layout.height, y0 + f);
+        std::fill(sums.begin(), sums.end(), 0);
+        for (qint64 y = y0; y < y1; ++y) {
+            readRow(source, layout, y, c0, c1, bytes, row.data());
+            const QRgb *p = row.data();
+            const QRgb *end = p + (c1 - c0);
+            for (int *sum = sums.data(); p < end; sum += 3) {
+                for (const QRgb *block = std::min(end, p + f); p < block; ++p) {
+                    sum[0] += qRed(*p);
+                    sum[1] += qGreen(*p);
+                    sum[2] += qBlue(*p);
+                }
             }
-            break;
-        case 24:
-            for (int x = 0; x < columns; ++x)
-                out[x] = qRgb(in[3 * x + 2], in[3 * x + 1], in[3 * x]);
-            break;
-        case 32:
-            for (int x = 0; x < columns; ++x) {
-                const std::uint32_t p = u32(in + 4 * x);
-                out[x] = qRgb(layout.red.value(p), layout.green.value(p), layout.blue.value(p));
-            }
-            break;
+        }
+        auto *out = reinterpret_cast<QRgb *>(pixels.scanLine(j));
+        for (int i = 0; i < rect.width(); ++i) {
+            const qint64 x0 = c0 + qint64(i) * f;
+            const int n = int((y1 - y0) * (std::min(c1, x0 + f) - x0));
+            const int *sum = &sums[std::size_t(i) * 3];
+            out[i] = qRgb((sum[0] + n / 2) / n, (sum[1] + n / 2) / n, (sum[2] + n / 2) / n);
         }
     }
 }
@@ -465,7 +530,51 @@ Picture decode(ByteSource &source, QSize area, bool fileHeader)
     return {QSize(int(layout.width), int(layout.height)), pixels};
 }
 
+PictureRegion decodeRegion(ByteSource &source, const AreaChooser &choose)
+{
+    const Layout layout = readLayout(source, true);
+    if (layout.width > INT_MAX)
+        invalid();
+    PictureRegion region;
+    region.info.size = QSize(int(layout.width), int(layout.height));
+    const DecodeArea area = choose(region.info);
+    const int f =
+        area.reduction == 2 || area.reduction == 4 || area.reduction == 8 ? area.reduction : 1;
+    const QRect rect = area.rect.intersected(QRect(QPoint(0, 0), reducedSize(region.info.size, f)));
+    if (qint64(rect.width()) * rect.height() > kMaxHeldPixels)
+        invalid();
+    if (layout.compression == kRle8 || layout.compression == kRle4) {
+        // Compressed rows can only be read from the start: the rows down to
+        // the area are decoded, then reduced.
+        const QSize needed(std::min(INT_MAX / f, rect.right() + 1) * f,
+                           std::min(INT_MAX / f, rect.bottom() + 1) * f);
+        const Picture top = decode(source, rect.isEmpty() ? QSize(1, 1) : needed, true);
+        return regionOf(top.pixels, region.info, {f, rect});
+    }
+    region.reduction = f;
+    region.origin = rect.isEmpty() ? QPoint() : rect.topLeft();
+    region.pixels = QImage(rect.size(), kBitmapFormat);
+    if (rect.isEmpty())
+        return region;
+    if (region.pixels.isNull())
+        invalid();
+    readReduced(source, layout, f, rect, region.pixels);
+    return region;
+}
+
 } // namespace
+
+PictureRegion decodeBitmapRegion(QByteArrayView data, const AreaChooser &choose)
+{
+    MemorySource source(data);
+    return decodeRegion(source, choose);
+}
+
+PictureRegion readBitmapRegion(QIODevice &device, const AreaChooser &choose)
+{
+    DeviceSource source(device);
+    return decodeRegion(source, choose);
+}
 
 Picture decodeBitmap(QByteArrayView data, QSize area)
 {

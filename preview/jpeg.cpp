@@ -2,6 +2,7 @@
 
 #include "base/bitmap.h"
 #include "base/error.h"
+#include "preview/exif.h"
 
 #include <QIODevice>
 
@@ -267,6 +268,122 @@ Picture decode(Source &source, QSize area)
     return {size, pixels};
 }
 
+bool guardedReadHeader(j_decompress_ptr cinfo)
+{
+    if (setjmp(errorsOf(cinfo).jump))
+        return false;
+    jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xffff);
+    jpeg_read_header(cinfo, TRUE);
+    return true;
+}
+
+// Starts the decoder at 1/reduction of the full size with the program's
+// settings and crops the columns to [*first, end). The library may move
+// *first left to a block boundary; it is set to where the rows start.
+// One more column is kept on both sides: the library treats the crop
+// edges as the picture's edges for chroma upsampling.
+bool guardedStartReduced(j_decompress_ptr cinfo, int reduction, JDIMENSION *first, JDIMENSION end)
+{
+    if (setjmp(errorsOf(cinfo).jump))
+        return false;
+    cinfo->scale_num = 1;
+    cinfo->scale_denom = unsigned(reduction);
+    cinfo->dct_method = JDCT_FLOAT;
+    cinfo->do_fancy_upsampling = TRUE;
+    cinfo->out_color_space = JCS_RGB;
+    jpeg_start_decompress(cinfo);
+    JDIMENSION xoffset = *first > 0 ? *first - 1 : 0;
+    const JDIMENSION stop = std::min(cinfo->output_width, end + 1);
+    if (xoffset > 0 || stop < cinfo->output_width) {
+        JDIMENSION width = stop - xoffset;
+        jpeg_crop_scanline(cinfo, &xoffset, &width);
+    }
+    *first = xoffset;
+    return true;
+}
+
+// Rows from the block row before `top` are decoded and dropped, so that the
+// rows asked for see the chroma rows above them as a whole decode does.
+constexpr int kContextRows = 16;
+
+bool guardedReadRegion(j_decompress_ptr cinfo, QImage &pixels, int top, int columnOffset)
+{
+    if (setjmp(errorsOf(cinfo).jump))
+        return false;
+    const int start = std::max(0, top - kContextRows);
+    if (start > 0)
+        jpeg_skip_scanlines(cinfo, JDIMENSION(start));
+    JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                                 cinfo->output_width * 3, 1);
+    const int end = top + pixels.height();
+    for (int y = int(cinfo->output_scanline); y < end; ++y) {
+        jpeg_read_scanlines(cinfo, row, 1);
+        if (y < top)
+            continue;
+        auto *out = reinterpret_cast<QRgb *>(pixels.scanLine(y - top));
+        const JSAMPLE *in = row[0] + 3 * columnOffset;
+        for (int x = 0; x < pixels.width(); ++x, in += 3)
+            out[x] = qRgb(in[0], in[1], in[2]);
+    }
+    jpeg_abort_decompress(cinfo);
+    return true;
+}
+
+int cameraTurnOf(j_decompress_ptr cinfo)
+{
+    for (jpeg_saved_marker_ptr marker = cinfo->marker_list; marker; marker = marker->next) {
+        if (marker->marker != JPEG_APP0 + 1)
+            continue;
+        const int orientation = exifOrientation(QByteArrayView(
+            reinterpret_cast<const char *>(marker->data), qsizetype(marker->data_length)));
+        if (orientation != 0)
+            return turnForOrientation(orientation);
+    }
+    return 0;
+}
+
+PictureRegion decodeRegion(Source &source, const AreaChooser &choose)
+{
+    ErrorManager errors{};
+    jpeg_decompress_struct cinfo{};
+    cinfo.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = onFatalError;
+    errors.pub.emit_message = onMessage;
+    errors.pub.output_message = onOutputMessage;
+
+    std::unique_ptr<jpeg_decompress_struct, DecompressDeleter> release(&cinfo);
+    if (!guardedCreate(&cinfo))
+        throw jpegError(errors.pub.msg_code);
+    setUpSource(source);
+    cinfo.src = &source.pub;
+    if (!guardedReadHeader(&cinfo))
+        throw jpegError(errors.pub.msg_code);
+
+    PictureRegion region;
+    region.info.size = QSize(int(cinfo.image_width), int(cinfo.image_height));
+    region.info.cameraTurn = cameraTurnOf(&cinfo);
+    const DecodeArea area = choose(region.info);
+    const int f =
+        area.reduction == 2 || area.reduction == 4 || area.reduction == 8 ? area.reduction : 1;
+    const QRect rect = area.rect.intersected(QRect(QPoint(0, 0), reducedSize(region.info.size, f)));
+    region.reduction = f;
+    region.origin = rect.isEmpty() ? QPoint() : rect.topLeft();
+    if (qint64(rect.width()) * rect.height() > kMaxHeldPixels)
+        throw jpegError(JERR_OUT_OF_MEMORY);
+    region.pixels = QImage(rect.size(), kBitmapFormat);
+    if (rect.isEmpty())
+        return region;
+    if (region.pixels.isNull())
+        throw jpegError(JERR_OUT_OF_MEMORY);
+
+    JDIMENSION first = JDIMENSION(rect.left());
+    if (!guardedStartReduced(&cinfo, f, &first, JDIMENSION(rect.right() + 1)))
+        throw jpegError(errors.pub.msg_code);
+    if (!guardedReadRegion(&cinfo, region.pixels, rect.top(), rect.left() - int(first)))
+        throw jpegError(errors.pub.msg_code);
+    return region;
+}
+
 } // namespace
 
 Picture decodeJpeg(QByteArrayView data, QSize area)
@@ -284,6 +401,23 @@ Picture readJpeg(QIODevice &device, QSize area)
     source.device = &device;
     source.buffer = std::make_unique<JOCTET[]>(kReadChunk);
     return decode(source, area);
+}
+
+PictureRegion decodeJpegRegion(QByteArrayView data, const AreaChooser &choose)
+{
+    Source source{};
+    source.pub.next_input_byte = reinterpret_cast<const JOCTET *>(data.data());
+    source.pub.bytes_in_buffer = std::size_t(data.size());
+    source.gotData = !data.isEmpty();
+    return decodeRegion(source, choose);
+}
+
+PictureRegion readJpegRegion(QIODevice &device, const AreaChooser &choose)
+{
+    Source source{};
+    source.device = &device;
+    source.buffer = std::make_unique<JOCTET[]>(kReadChunk);
+    return decodeRegion(source, choose);
 }
 
 } // namespace tavrenel::preview

@@ -41,6 +41,26 @@ PictureKind pictureKind(const QString &path)
     return PictureKind::Unknown;
 }
 
+namespace {
+
+// The decoder for the file's extension; refuses any other.
+PictureKind knownKind(const QString &path)
+{
+    const PictureKind kind = pictureKind(path);
+    if (kind == PictureKind::Unknown)
+        throw Error(QStringLiteral("Unknown picture file extension (.") + pictureExtension(path) +
+                    u')');
+    return kind;
+}
+
+void openPicture(QFile &file, const QString &path)
+{
+    // Unbuffered: the decoders read in their own chunks and seek between rows.
+    openRegularFile(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+} // namespace
+
 Picture loadPicture(const QString &path)
 {
     return loadPicture(path, kUsedArea);
@@ -48,14 +68,9 @@ Picture loadPicture(const QString &path)
 
 Picture loadPicture(const QString &path, QSize area)
 {
-    const PictureKind kind = pictureKind(path);
-    if (kind == PictureKind::Unknown)
-        throw Error(QStringLiteral("Unknown picture file extension (.") + pictureExtension(path) +
-                    u')');
-
+    const PictureKind kind = knownKind(path);
     QFile file;
-    // Unbuffered: the decoders read in their own chunks and seek between rows.
-    openRegularFile(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    openPicture(file, path);
     switch (kind) {
     case PictureKind::Jpeg:
         return readJpeg(file, area);
@@ -73,6 +88,50 @@ Picture loadPicture(const QString &path, QSize area)
         break;
     }
     Q_UNREACHABLE();
+}
+
+PictureRegion loadPictureRegion(const QString &path, const AreaChooser &choose)
+{
+    const PictureKind kind = knownKind(path);
+    if (kind != PictureKind::Jpeg && kind != PictureKind::Bitmap) {
+        // The other formats have no reduced or cropped route: decoded whole
+        // (within the readers' own bounds), then cut.
+        return regionFromWhole(loadPicture(path, kWholePicture), choose);
+    }
+    QFile file;
+    openPicture(file, path);
+    return kind == PictureKind::Jpeg ? readJpegRegion(file, choose)
+                                     : readBitmapRegion(file, choose);
+}
+
+PictureRegion regionFromWhole(const Picture &whole, const AreaChooser &choose)
+{
+    const PictureInfo info{whole.size, 0};
+    return regionOf(whole.pixels, info, choose(info));
+}
+
+PlacedPicture loadPlaced(const QString &path, const PlacementChooser &choose)
+{
+    Placement placement;
+    const PictureRegion region = loadPictureRegion(path, [&](const PictureInfo &info) {
+        placement = choose(info);
+        const QString problem = placementProblem(placement, info.size);
+        if (!problem.isEmpty())
+            throw PlacementError(problem);
+        return decodeAreaFor(placement, info.size);
+    });
+    return {region.info, placement, placeOnScreen(region, placement)};
+}
+
+PlacedPicture loadPlaced(const QString &path, const Placement &placement)
+{
+    return loadPlaced(path, [&](const PictureInfo &) { return placement; });
+}
+
+PictureRegion loadOverview(const QString &path, QSize bounds)
+{
+    return loadPictureRegion(
+        path, [&](const PictureInfo &info) { return overviewArea(info.size, bounds); });
 }
 
 } // namespace tavrenel::preview

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/error.h"
+#include "preview/placement.h"
+
 #include <QByteArrayView>
 #include <QImage>
 #include <QSize>
@@ -57,5 +60,44 @@ Picture decodeGif(QByteArrayView data, QSize area = kUsedArea);
 Picture decodeWebp(QByteArrayView data, QSize area = kUsedArea);
 // The first page.
 Picture decodeTiff(QByteArrayView data, QSize area = kUsedArea);
+
+// Loads the part of a picture file that `choose` asks for, by the same
+// extensions, decoders and messages as loadPicture. JPEG and uncompressed
+// bitmaps decode only that part, reduced while they read; other forms are
+// decoded whole (up to 64 Mpixels) and then cut and reduced.
+PictureRegion loadPictureRegion(const QString &path, const AreaChooser &choose);
+
+// The generic route for a form without a reduced or cropped decoder: the
+// picture decoded whole (up to 64 Mpixels), then cut and reduced to what
+// `choose` asks for.
+PictureRegion regionFromWhole(const Picture &whole, const AreaChooser &choose);
+
+// A placement that does not suit the picture (see placementProblem).
+class PlacementError : public Error
+{
+public:
+    using Error::Error;
+};
+
+// The placement to use for a picture, chosen once its header is read.
+using PlacementChooser = std::function<Placement(const PictureInfo &)>;
+
+// A picture placed on the 128 x 128 screen.
+struct PlacedPicture
+{
+    PictureInfo info;
+    Placement placement;
+    QImage screen; // 128 x 128, kBitmapFormat
+};
+
+// Loads and places a picture. The default placement gives exactly the
+// screen of usedArea(loadPicture(path).pixels). Throws PlacementError for a
+// placement that does not suit the picture, Error when it cannot be loaded.
+PlacedPicture loadPlaced(const QString &path, const PlacementChooser &choose);
+PlacedPicture loadPlaced(const QString &path, const Placement &placement = {});
+
+// The whole picture at a reduced size, for showing it: reduced by 2, 4 or 8
+// while still at least `bounds` large in one direction (see overviewArea).
+PictureRegion loadOverview(const QString &path, QSize bounds);
 
 } // namespace tavrenel::preview

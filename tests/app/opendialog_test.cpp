@@ -97,6 +97,34 @@ TEST_F(OpenDialogTest, LaterUseOpensOnThePreviousFileAndPreviewsIt)
     EXPECT_EQ(previewPaneOf(*dialog)->pictureLabel->text(), QStringLiteral(" (40x30)"));
 }
 
+// The dialog is made once and aimed again at each use.
+TEST_F(OpenDialogTest, UsedAgainOpensOnTheNextPreviousFile)
+{
+    writePicture(path("a/first.bmp"), filled({40, 30}, kRed), "bmp");
+    writePicture(path("b/second.jpg"), filled({50, 20}, kBlue), "jpg");
+    OpenPictureRequest r = request();
+    r.initialFile = path("a/first.bmp");
+    const auto dialog = makeOpenPictureDialog(nullptr, r);
+    r.initialFile = path("b/second.jpg");
+    aimOpenPictureDialog(*dialog, r);
+    EXPECT_EQ(dialog->directory().absolutePath(), path("b"));
+    EXPECT_EQ(dialog->selectedFiles(), QStringList{path("b/second.jpg")});
+    EXPECT_EQ(previewPaneOf(*dialog)->pictureLabel->text(), QStringLiteral(" (50x20)"));
+}
+
+// The pane reads through the program's loader, at the resolution asked for:
+// twice the pixels for a screen at device scale 2.
+TEST(ReadPictureToFit, AtDeviceResolution)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("wide.jpg"));
+    writePicture(file, filled({2000, 1000}, kBlue), "jpg");
+    QSize size;
+    EXPECT_EQ(readPictureToFit(file, QSize(320, 320), &size).size(), QSize(320, 160));
+    EXPECT_EQ(size, QSize(2000, 1000));
+    EXPECT_EQ(readPictureToFit(file, QSize(160, 160)).size(), QSize(160, 80));
+}
+
 TEST_F(OpenDialogTest, TypedNameIsAcceptedUnchecked)
 {
     QDir(folder.path()).mkdir(QStringLiteral("Images"));
@@ -203,6 +231,19 @@ INSTANTIATE_TEST_SUITE_P(
                                    writeFile(f + QStringLiteral("/bad.jpg"),
                                              "BM this is no JPEG at all");
                                    return f + QStringLiteral("/bad.jpg");
+                               },
+                               "Picture:",
+                               {}},
+                      // Qt's reader would show these; the program's loader refuses them.
+                      PaneCase{"JpegNamedBmp",
+                               [](const QString &f) {
+                                   return picture(f, "photo.bmp", {40, 30}, "jpg");
+                               },
+                               "Picture:",
+                               {}},
+                      PaneCase{"PngNamedJpg",
+                               [](const QString &f) {
+                                   return picture(f, "drawing.jpg", {40, 30}, "png");
                                },
                                "Picture:",
                                {}},

@@ -100,4 +100,59 @@ INSTANTIATE_TEST_SUITE_P(
                                     "backgrnd2.ani soft2.ani title2.ani", false, "diffusion"}),
     tavrenel::testing::caseName);
 
+// A placement set in the editor and the same one given to tavrenel-export:
+// turned, scaled down, off the picture's corner, on a JPEG photo and a bitmap.
+TEST(EditorAndExportPlaced, WriteTheSameFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *folder : {"program/Images", "editor", "cli"})
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(folder)));
+    const QString photo = QStringLiteral(TAVRENEL_SOURCE_DIR "/assets/Images/xp_blue.jpg");
+    ASSERT_TRUE(QFile::copy(photo, dir.filePath("program/Images/xp_blue.jpg")));
+
+    struct Case
+    {
+        QString picture;
+        preview::Placement placement;
+        QStringList options;
+    };
+    const Case cases[] = {
+        {kPicture,
+         {90, 0.7, QPointF(-10.5, 20)},
+         {"--rotate", "90", "--scale", "0.7", "--at", "-10.5,20"}},
+        {photo, {270, 3, QPointF(50, -4)}, {"--rotate", "270", "--scale", "3", "--at", "50,-4"}},
+        {photo,
+         {180, 0.25, QPointF(-30, 7)},
+         {"--rotate", "180", "--scale", "0.25", "--at", "-30,7"}},
+    };
+    for (const Case &c : cases) {
+        for (const char *folder : {"editor", "cli"}) {
+            QDir(dir.filePath(folder)).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(dir.filePath(folder)));
+        }
+        app::testing::FakeDialogs dialogs;
+        dialogs.pictureAnswers.push_back(c.picture);
+        dialogs.folderAnswers.push_back(dir.filePath("editor"));
+        app::TForm1 form(dialogs, dir.filePath("program") + "/");
+        form.backgrndL->setValue(-30);
+        form.N15->trigger();
+        form.applyPlacement(c.placement);
+        form.N7->trigger();
+        ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.join(u'\n').toStdString();
+
+        QProcess cli;
+        cli.start(QStringLiteral(TAVRENEL_EXPORT),
+                  c.options +
+                      QStringList{"--backgrnd", "-30", "--out", dir.filePath("cli"), c.picture});
+        ASSERT_TRUE(cli.waitForFinished(60000));
+        ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+        EXPECT_EQ(entries(dir.filePath("cli")).join(' '), "backgrnd0.ani soft0.ani title0.ani");
+        for (const QString &name : entries(dir.filePath("cli")))
+            EXPECT_TRUE(readFile(dir.filePath("editor/" + name)) ==
+                        readFile(dir.filePath("cli/" + name)))
+                << name.toStdString() << " " << c.options.join(' ').toStdString();
+    }
+}
+
 } // namespace

@@ -350,3 +350,117 @@ INSTANTIATE_TEST_SUITE_P(
     tavrenel::testing::caseName);
 
 } // namespace
+
+namespace {
+
+// The placement options of a parse, or the usage problem.
+QString describePlacement(const CommandLine &command)
+{
+    if (const auto *e = std::get_if<ExportRequest>(&command)) {
+        const PlacementOptions &p = e->placement;
+        const char *frame = p.frame == PlacementOptions::Frame::Fit    ? "fit"
+                            : p.frame == PlacementOptions::Frame::Fill ? "fill"
+                                                                       : "given";
+        return QStringLiteral("turn=%1 scale=%2 at=%3,%4 %5")
+            .arg(p.cameraTurn ? QStringLiteral("auto") : QString::number(p.turn))
+            .arg(p.scale)
+            .arg(p.at.x())
+            .arg(p.at.y())
+            .arg(QLatin1String(frame));
+    }
+    if (const auto *u = std::get_if<UsageError>(&command))
+        return QStringLiteral("usage: ") + u->problem;
+    return QStringLiteral("other");
+}
+
+class ParsePlacement : public ::testing::TestWithParam<ParseCase>
+{
+};
+
+TEST_P(ParsePlacement, Reads)
+{
+    const ParseCase &c = GetParam();
+    EXPECT_EQ(describePlacement(parseCommandLine(c.arguments)), QString::fromLatin1(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParsePlacement,
+    ::testing::Values(
+        ParseCase{"default", {"a.jpg"}, "turn=0 scale=1 at=0,0 given"},
+        ParseCase{"all_three",
+                  {"--rotate", "270", "--scale", "0.25", "--at", "10,-20.5", "a.jpg"},
+                  "turn=270 scale=0.25 at=10,-20.5 given"},
+        ParseCase{"auto_turn", {"--rotate=auto", "a.jpg"}, "turn=auto scale=1 at=0,0 given"},
+        ParseCase{"fit", {"--fit", "--rotate", "90", "a.jpg"}, "turn=90 scale=1 at=0,0 fit"},
+        ParseCase{"fill", {"a.jpg", "--fill"}, "turn=0 scale=1 at=0,0 fill"},
+        ParseCase{"smallest_and_largest_scale",
+                  {"--scale", "0.00390625", "a.jpg"},
+                  "turn=0 scale=0.00390625 at=0,0 given"},
+        ParseCase{"scale_16", {"--scale", "16", "a.jpg"}, "turn=0 scale=16 at=0,0 given"},
+        ParseCase{"turn_45",
+                  {"--rotate", "45", "a.jpg"},
+                  "usage: --rotate must be 0, 90, 180, 270 or auto, not '45'"},
+        ParseCase{"turn_360",
+                  {"--rotate", "360", "a.jpg"},
+                  "usage: --rotate must be 0, 90, 180, 270 or auto, not '360'"},
+        ParseCase{"turn_padded",
+                  {"--rotate", "090", "a.jpg"},
+                  "usage: --rotate must be 0, 90, 180, 270 or auto, not '090'"},
+        ParseCase{"scale_too_small",
+                  {"--scale", "0.003", "a.jpg"},
+                  "usage: --scale must be a decimal from 0.00390625 (1/256) to 16, not '0.003'"},
+        ParseCase{"scale_too_large",
+                  {"--scale", "16.5", "a.jpg"},
+                  "usage: --scale must be a decimal from 0.00390625 (1/256) to 16, not '16.5'"},
+        ParseCase{"scale_fraction_form",
+                  {"--scale", "1/4", "a.jpg"},
+                  "usage: --scale must be a decimal from 0.00390625 (1/256) to 16, not '1/4'"},
+        ParseCase{"scale_exponent",
+                  {"--scale", "1e-1", "a.jpg"},
+                  "usage: --scale must be a decimal from 0.00390625 (1/256) to 16, not '1e-1'"},
+        ParseCase{"at_one_number",
+                  {"--at", "5", "a.jpg"},
+                  "usage: --at must be X,Y in picture pixels, not '5'"},
+        ParseCase{"at_three_numbers",
+                  {"--at", "1,2,3", "a.jpg"},
+                  "usage: --at must be X,Y in picture pixels, not '1,2,3'"},
+        ParseCase{"at_words",
+                  {"--at", "x,y", "a.jpg"},
+                  "usage: --at must be X,Y in picture pixels, not 'x,y'"},
+        ParseCase{"fit_and_fill",
+                  {"--fit", "--fill", "a.jpg"},
+                  "usage: --fit and --fill do not go together"},
+        ParseCase{"fit_with_scale",
+                  {"--fit", "--scale", "2", "a.jpg"},
+                  "usage: --fit does not go with --scale"},
+        ParseCase{"fill_with_at",
+                  {"--fill", "--at", "1,1", "a.jpg"},
+                  "usage: --fill does not go with --at"},
+        ParseCase{"fit_twice", {"--fit", "--fit", "a.jpg"}, "usage: --fit is given more than once"},
+        ParseCase{"fit_with_value", {"--fit=yes", "a.jpg"}, "usage: --fit takes no value"},
+        ParseCase{"decode_with_rotate",
+                  {"--decode", "t.ani", "--png", "t.png", "--rotate", "90"},
+                  "usage: --decode does not go with --rotate"},
+        ParseCase{"decode_with_fit",
+                  {"--decode", "t.ani", "--png", "t.png", "--fit"},
+                  "usage: --decode does not go with --fit"}),
+    [](const auto &p) { return std::string(p.param.desc); });
+
+TEST(PlacementOptions, ChooseOnceTheHeaderIsRead)
+{
+    const tavrenel::preview::PictureInfo photo{QSize(400, 300), 90};
+    PlacementOptions options;
+    options.cameraTurn = true;
+    options.frame = PlacementOptions::Frame::Fit;
+    // Turned right, 300 x 400: 0.32 screen pixels per picture pixel, 400 across.
+    EXPECT_EQ(options.placementFor(photo),
+              (tavrenel::preview::Placement{90, 0.32, QPointF(-50, 0)}));
+    options.frame = PlacementOptions::Frame::Given;
+    options.cameraTurn = false;
+    options.turn = 180;
+    options.scale = 2;
+    options.at = QPointF(3, 4);
+    EXPECT_EQ(options.placementFor(photo), (tavrenel::preview::Placement{180, 2, QPointF(3, 4)}));
+}
+
+} // namespace
