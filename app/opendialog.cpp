@@ -1,5 +1,6 @@
 #include "app/opendialog.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -58,7 +59,7 @@ PicturePreviewPane::PicturePreviewPane(QWidget *parent) : QWidget(parent)
     pictureView->setFixedSize(kViewSize + QSize(4, 4));
     pictureView->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     pictureView->setAlignment(Qt::AlignCenter);
-    previewButton = new QPushButton(QStringLiteral("Preview"), this);
+    previewButton = new QPushButton(tr("Preview"), this);
     previewButton->setObjectName(QStringLiteral("previewButton"));
     column->addWidget(pictureLabel);
     column->addWidget(pictureView);
@@ -85,8 +86,8 @@ void PicturePreviewPane::showFile(const QString &path)
 void PicturePreviewPane::showNone()
 {
     m_path.clear();
-    pictureLabel->setText(QStringLiteral("Picture:"));
-    pictureView->setText(QStringLiteral("(None)"));
+    pictureLabel->setText(tr("Picture:"));
+    pictureView->setText(tr("(None)"));
     previewButton->setEnabled(false);
 }
 
@@ -100,7 +101,7 @@ void PicturePreviewPane::openPreviewWindow()
         return;
     QDialog window(this);
     window.setObjectName(QStringLiteral("previewWindow"));
-    window.setWindowTitle(QStringLiteral("Preview"));
+    window.setWindowTitle(tr("Preview"));
     auto *layout = new QVBoxLayout(&window);
     auto *view = new QLabel(&window);
     view->setPixmap(QPixmap::fromImage(picture));
@@ -111,7 +112,8 @@ void PicturePreviewPane::openPreviewWindow()
 std::unique_ptr<QFileDialog> makeOpenPictureDialog(QWidget *owner,
                                                    const OpenPictureRequest &request)
 {
-    auto dialog = std::make_unique<QFileDialog>(owner, QStringLiteral("Open"));
+    auto dialog = std::make_unique<QFileDialog>(
+        owner, QCoreApplication::translate("tavrenel::app::OpenPictureDialog", "Open"));
     dialog->setObjectName(QStringLiteral("od"));
     // Qt's own dialog: the platform's has no room for the preview pane.
     dialog->setOption(QFileDialog::DontUseNativeDialog);

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTranslator>
 
+#include <array>
 #include <memory>
 
 namespace tavrenel::app {
@@ -12,6 +13,20 @@ namespace tavrenel::app {
 namespace {
 
 // "ru_RU.UTF-8@latin" -> "ru_RU"
+// The messages of the layers below the windows that can reach the editor's
+// error box; %1 stands for a file name or a number.
+constexpr const char *kMessageContext = "tavrenel::Error";
+constexpr std::array kMessageForms{
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Cannot open file %1"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Cannot create file %1"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Stream write error"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Stream read error"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Unknown picture file extension (.%1)"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Bitmap image is not valid"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "JPEG error #%1"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Resource %1 not found"),
+};
+
 QString withoutEncoding(QString locale)
 {
     const qsizetype cut = locale.indexOf(QRegularExpression(QStringLiteral("[.@]")));
@@ -26,6 +41,28 @@ bool isPlainC(const QString &locale)
 }
 
 } // namespace
+
+QString translatedMessage(const QString &message)
+{
+    for (const char *form : kMessageForms) {
+        const QString source = QString::fromLatin1(form);
+        const QString translated = QCoreApplication::translate(kMessageContext, form);
+        if (translated == source)
+            continue;
+        QStringList parts = source.split(QStringLiteral("%1"));
+        for (QString &part : parts)
+            part = QRegularExpression::escape(part);
+        const QString pattern = parts.join(QStringLiteral("(.*)"));
+        const QRegularExpression regex(QRegularExpression::anchoredPattern(pattern),
+                                       QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch match = regex.match(message);
+        if (!match.hasMatch())
+            continue;
+        return source.contains(QStringLiteral("%1")) ? translated.arg(match.captured(1))
+                                                     : translated;
+    }
+    return message;
+}
 
 QStringList preferredLanguages(const QProcessEnvironment &environment)
 {

@@ -22,4 +22,11 @@ QStringList preferredLanguages(const QProcessEnvironment &environment);
 // installed then, so every text is the one in the source).
 QString installTranslations(QCoreApplication &application, const QStringList &languages);
 
+// A failure message from the layers below the windows, which stay English
+// (tavrenel-export prints them for scripts), in the user's language: a
+// message of one of the known forms ("Cannot open file %1", ...) is
+// translated with its file name or number kept; any other message, and every
+// message while no translation is installed, is returned as it is.
+QString translatedMessage(const QString &message);
+
 } // namespace tavrenel::app

@@ -31,10 +31,12 @@ struct Picture;
 
 namespace tavrenel::app {
 
-// The filter of the open-picture dialog, as the program writes it.
+// The filter of the open-picture dialog, as the program writes it; its names
+// are translated with the window's texts.
 inline constexpr char kPictureFilter[] =
-    "All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File (*.jpg)|*.jpg|"
-    "JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp";
+    QT_TRANSLATE_NOOP("tavrenel::app::TForm1",
+                      "All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File (*.jpg)|*.jpg|"
+                      "JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
 
 // The default background, below the program's folder.
 inline constexpr char kDefaultBackground[] = "Images/xp_blue.jpg";
