@@ -3,6 +3,7 @@
 #include "app/translations.h"
 #include "app/unit1.h"
 #include "app/unit3.h"
+#include "base/version.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,7 +31,7 @@ constexpr char kHelpText[] =
     "  --help           show this text\n"
     "  --version        show the version\n";
 
-constexpr char kVersionText[] = "tavrenel-edit (Tavrenel Edit v1.1)\n";
+constexpr char kVersionText[] = "tavrenel-edit (Tavrenel Edit v" TAVRENEL_VERSION_TEXT ")\n";
 
 } // namespace
 

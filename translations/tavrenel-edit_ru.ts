@@ -171,10 +171,6 @@
         <translation>О программе</translation>
     </message>
     <message>
-        <source>version 1.1</source>
-        <translation>версия 1.1</translation>
-    </message>
-    <message>
         <source>Makes the title, background and soft-key pictures of a menu skin for a handset with a 128&#xa0;x&#xa0;128 colour screen.
 Free, and as it is, without any warranty: keep a copy of the handset&apos;s own skin before you replace it.</source>
         <extracomment>Shown without scroll bars in 244 x 113 pixels: keep it as short.</extracomment>
@@ -214,6 +210,10 @@ Free, and as it is, without any warranty: keep a copy of the handset&apos;s own 
     <message>
         <source>Translator (Rus-Eng)</source>
         <translation>Переводчик (рус-англ)</translation>
+    </message>
+    <message>
+        <source>version %1</source>
+        <translation>версия %1</translation>
     </message>
 </context>
 </TS>
