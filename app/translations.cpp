@@ -12,7 +12,6 @@ namespace tavrenel::app {
 
 namespace {
 
-// "ru_RU.UTF-8@latin" -> "ru_RU"
 // The messages of the layers below the windows that can reach the editor's
 // error box; %1 stands for a file name or a number.
 constexpr const char *kMessageContext = "tavrenel::Error";
@@ -27,6 +26,7 @@ constexpr std::array kMessageForms{
     QT_TRANSLATE_NOOP("tavrenel::Error", "Resource %1 not found"),
 };
 
+// "ru_RU.UTF-8@latin" -> "ru_RU"
 QString withoutEncoding(QString locale)
 {
     const qsizetype cut = locale.indexOf(QRegularExpression(QStringLiteral("[.@]")));
