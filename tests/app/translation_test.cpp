@@ -6,6 +6,7 @@
 #include "app/savecommand.h"
 #include "app/translations.h"
 #include "app/unit1.h"
+#include "support/cases.h"
 #include "support/fakedialogs.h"
 
 #include <QApplication>
@@ -19,8 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 namespace tavrenel::app {
 namespace {
 
@@ -32,11 +31,6 @@ struct LanguageCase
     QStringList environment; // NAME=VALUE
     QStringList expected;
 };
-
-std::ostream &operator<<(std::ostream &os, const LanguageCase &c)
-{
-    return os << c.desc;
-}
 
 class PreferredLanguages : public ::testing::TestWithParam<LanguageCase>
 {
@@ -70,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         LanguageCase{"language_ignored_under_c", {"LANGUAGE=ru", "LANG=C"}, {}},
         LanguageCase{"language_empty_parts_skipped",
                      {"LANGUAGE=:ru::", "LANG=ru_RU.UTF-8"},
-                     {"ru", "ru_RU"}}));
+                     {"ru", "ru_RU"}}),
+    tavrenel::testing::caseName);
 
 // The texts the user sees first: the menu titles, the folder dialog's title
 // and buttons, and an error box at start-up.
