@@ -28,7 +28,11 @@ add_custom_command(TARGET tavrenel-edit POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TAVRENEL_HELP_FILES}
             $<TARGET_FILE_DIR:tavrenel-edit>
     VERBATIM)
-install(FILES ${TAVRENEL_HELP_FILES} DESTINATION ${CMAKE_INSTALL_LIBDIR}/tavrenel-edit)
+install(FILES ${TAVRENEL_HELP_FILES} DESTINATION ${TAVRENEL_DOC_DIR})
+foreach(help IN LISTS TAVRENEL_HELP_FILES)
+    get_filename_component(name ${help} NAME)
+    tavrenel_beside_editor(${name} ${TAVRENEL_DOC_DIR})
+endforeach()
 
 # Desktop menu entry and its icons.
 foreach(size IN LISTS TAVRENEL_ICON_SIZES)
@@ -39,3 +43,6 @@ endforeach()
 # The entry starts the launcher on the PATH, so it holds under any prefix.
 install(FILES ${TAVRENEL_ICON_DIR}/tavrenel-edit.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The software-centre entry; its id names the desktop entry above.
+install(FILES ${PROJECT_SOURCE_DIR}/assets/metainfo/com.example.quorvane.tavrenel_edit.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -3,4 +3,4 @@
 qt_add_executable(tavrenel-export ${CMAKE_CURRENT_LIST_DIR}/tavrenel_export.cpp)
 target_link_libraries(tavrenel-export PRIVATE tavrenel_export tavrenel_assets tavrenel_warnings)
 
-install(TARGETS tavrenel-export RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+tavrenel_install_program(tavrenel-export ${CMAKE_INSTALL_BINDIR})

@@ -9,6 +9,7 @@ add_library(tavrenel_app STATIC
     history.h
     opendialog.h opendialog.cpp
     placedialog.h placedialog.cpp
+    translations.h translations.cpp
     unit1.h unit1.cpp
     zoomwindow.h zoomwindow.cpp)
 target_link_libraries(tavrenel_app
@@ -26,9 +27,14 @@ qt_add_executable(tavrenel-screenshot ${PROJECT_SOURCE_DIR}/tools/screenshot/mai
 target_link_libraries(tavrenel-screenshot PRIVATE tavrenel_app tavrenel_warnings)
 add_dependencies(tavrenel-screenshot tavrenel-edit)
 
-# The editor and its Images folder are installed together.
-install(TARGETS tavrenel-edit RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/tavrenel-edit)
-install(DIRECTORY ${TAVRENEL_IMAGES_DIR} DESTINATION ${CMAKE_INSTALL_LIBDIR}/tavrenel-edit)
+# The editor's own folder; its pictures are installed under the data folder
+# and reached through a link from here (layout.cmake).
+tavrenel_install_program(tavrenel-edit ${TAVRENEL_EDITOR_DIR})
+
+install(DIRECTORY ${TAVRENEL_IMAGES_DIR} DESTINATION ${TAVRENEL_DATA_DIR})
+tavrenel_beside_editor(Images ${TAVRENEL_DATA_DIR})
+
+include(translations.cmake)
 
 include(about.cmake)
 include(save.cmake)

@@ -1,16 +1,52 @@
 #include "app/qtdialogs.h"
 #include "app/title.h"
+#include "app/translations.h"
 #include "app/unit1.h"
 #include "app/unit3.h"
+#include "base/version.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QProcessEnvironment>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Printed for --help and --version, which the manual page is made from; they
+// need no display, so they are answered before Qt starts.
+constexpr char kHelpText[] =
+    "Usage: tavrenel-edit [--help | --version]\n"
+    "\n"
+    "Prepares the pictures of a menu skin for a handset with a 128 x 128 colour\n"
+    "screen: cuts the top-left 128 x 128 pixels of a JPEG or Windows bitmap into\n"
+    "the title, background and soft-key strips, shifts the lightness of each\n"
+    "strip, previews them under the handset's menu in one of four patterns and\n"
+    "saves them as titleN.ani, backgrndN.ani and softN.ani (N = pattern - 1).\n"
+    "\n"
+    "The window follows the user's language (LANGUAGE, LC_ALL, LC_MESSAGES,\n"
+    "LANG): English, or Russian under a Russian locale.\n"
+    "\n"
+    "  --help           show this text\n"
+    "  --version        show the version\n";
+
+constexpr char kVersionText[] = "tavrenel-edit (Tavrenel Edit v" TAVRENEL_VERSION_TEXT ")\n";
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+        return std::fputs(kHelpText, stdout) < 0 ? 1 : 0;
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+        return std::fputs(kVersionText, stdout) < 0 ? 1 : 0;
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(tavrenel::app::kApplicationTitle));
     QApplication::setWindowIcon(tavrenel::app::programIcon());
+    tavrenel::app::installTranslations(
+        application, tavrenel::app::preferredLanguages(QProcessEnvironment::systemEnvironment()));
 
     tavrenel::app::QtDialogs dialogs;
     // Creating the window runs its start-up steps and reports their errors

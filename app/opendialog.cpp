@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "preview/picture.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -90,7 +91,7 @@ PicturePreviewPane::PicturePreviewPane(QWidget *parent) : QWidget(parent)
     pictureView->setFixedSize(kViewSize + QSize(4, 4));
     pictureView->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     pictureView->setAlignment(Qt::AlignCenter);
-    previewButton = new QPushButton(QStringLiteral("Preview"), this);
+    previewButton = new QPushButton(tr("Preview"), this);
     previewButton->setObjectName(QStringLiteral("previewButton"));
     column->addWidget(pictureLabel);
     column->addWidget(pictureView);
@@ -121,8 +122,8 @@ void PicturePreviewPane::showFile(const QString &path)
 void PicturePreviewPane::showNone()
 {
     m_path.clear();
-    pictureLabel->setText(QStringLiteral("Picture:"));
-    pictureView->setText(QStringLiteral("(None)"));
+    pictureLabel->setText(tr("Picture:"));
+    pictureView->setText(tr("(None)"));
     previewButton->setEnabled(false);
 }
 
@@ -138,7 +139,7 @@ void PicturePreviewPane::openPreviewWindow()
         return;
     QDialog window(this);
     window.setObjectName(QStringLiteral("previewWindow"));
-    window.setWindowTitle(QStringLiteral("Preview"));
+    window.setWindowTitle(tr("Preview"));
     auto *layout = new QVBoxLayout(&window);
     auto *view = new QLabel(&window);
     view->setPixmap(devicePixmap(picture, size, ratio));
@@ -220,7 +221,8 @@ void makeColumnsReadable(QFileDialog &dialog, const QWidget &pane)
 std::unique_ptr<QFileDialog> makeOpenPictureDialog(QWidget *owner,
                                                    const OpenPictureRequest &request)
 {
-    auto dialog = std::make_unique<QFileDialog>(owner, QStringLiteral("Open"));
+    auto dialog = std::make_unique<QFileDialog>(
+        owner, QCoreApplication::translate("tavrenel::app::OpenPictureDialog", "Open"));
     dialog->setObjectName(QStringLiteral("od"));
     // Qt's own dialog: the platform's has no room for the preview pane.
     dialog->setOption(QFileDialog::DontUseNativeDialog);

@@ -4,6 +4,7 @@
 #include "export/save.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFontMetrics>
 #include <QWidget>
@@ -12,8 +13,9 @@ namespace tavrenel::app {
 
 QString saveFolderTitle(int patternIndex)
 {
-    return QStringLiteral("Will choose a folder where to save files:\n\r"
-                          "backgrnd%1.ani, title%1.ani and soft%1.ani")
+    return QCoreApplication::translate("tavrenel::app::SaveCommand",
+                                       "Will choose a folder where to save files:\n\r"
+                                       "backgrnd%1.ani, title%1.ani and soft%1.ani")
         .arg(patternIndex);
 }
 
@@ -22,8 +24,9 @@ QString savedMessage(int patternIndex, const QString &shortFolder)
     QString folder = shortFolder;
     if (!folder.endsWith(QDir::separator()))
         folder += QDir::separator();
-    return QStringLiteral("Files backgrnd%1.ani, title%1.ani and soft%1.ani were saved in a "
-                          "folder:\n\r%2")
+    return QCoreApplication::translate("tavrenel::app::SaveCommand",
+                                       "Files backgrnd%1.ani, title%1.ani and soft%1.ani were "
+                                       "saved in a folder:\n\r%2")
         .arg(patternIndex)
         .arg(folder);
 }

@@ -5,6 +5,7 @@
 #include "app/placedialog.h"
 #include "app/savecommand.h"
 #include "app/title.h"
+#include "app/translations.h"
 #include "app/unit3.h"
 #include "app/zoomwindow.h"
 #include "base/bitmap.h"
@@ -106,7 +107,7 @@ TForm1::TForm1(Dialogs &dialogs, QString programFolder, QWidget *parent)
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(windowFont());
     setAcceptDrops(true);
-    od.filter = QString::fromLatin1(kPictureFilter);
+    od.filter = tr(kPictureFilter);
     createMenu();
     createControls();
     createHistory();
@@ -129,14 +130,14 @@ void TForm1::createMenu()
 {
     MainMenu1 = named(new QMenuBar(this), "MainMenu1");
     setMenuBar(MainMenu1);
-    const auto menu = [this](QWidget *parent, const char *name, const char *caption) {
-        auto *result = named(new QMenu(QString::fromLatin1(caption), parent), name);
+    const auto menu = [this](QWidget *parent, const char *name, const QString &caption) {
+        auto *result = named(new QMenu(caption, parent), name);
         result->setFont(font()); // menus are windows of their own: they don't inherit it
         return result;
     };
-    const auto item = [this](QMenu *parent, const char *name, const char *caption,
+    const auto item = [this](QMenu *parent, const char *name, const QString &caption,
                              void (TForm1::*handler)()) {
-        auto *action = named(parent->addAction(QString::fromLatin1(caption)), name);
+        auto *action = named(parent->addAction(caption), name);
         connect(action, &QAction::triggered, this,
                 [this, handler] { run([&] { (this->*handler)(); }); });
         return action;
@@ -145,34 +146,34 @@ void TForm1::createMenu()
         return named(parent->addSeparator(), name);
     };
 
-    // The titles' mnemonics (Alt+F, Alt+E, Alt+H), F10 (menuKey below) and a
+    // The titles' mnemonics (Alt+F, Alt+E, Alt+V, Alt+H), F10 (menuKey below) and a
     // tap of Alt (the menu bar's own) reach the menus from the keyboard.
-    N1 = menu(MainMenu1, "N1", "&File");
+    N1 = menu(MainMenu1, "N1", tr("&File"));
     MainMenu1->addMenu(N1);
-    N7 = item(N1, "N7", "Save (backgrnd, soft, title)", &TForm1::N7Click);
+    N7 = item(N1, "N7", tr("Save (backgrnd, soft, title)"), &TForm1::N7Click);
     N7->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     N8 = separator(N1, "N8");
-    N9 = item(N1, "N9", "Exit", &TForm1::N9Click);
+    N9 = item(N1, "N9", tr("Exit"), &TForm1::N9Click);
     N9->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
 
-    N2 = menu(MainMenu1, "N2", "&Editing");
+    N2 = menu(MainMenu1, "N2", tr("&Editing"));
     MainMenu1->addMenu(N2);
     // Their texts and states follow the history (createHistory).
-    Undo1 = item(N2, "Undo1", "Undo", &TForm1::Undo1Click);
+    Undo1 = item(N2, "Undo1", tr("Undo"), &TForm1::Undo1Click);
     Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    Redo1 = item(N2, "Redo1", "Redo", &TForm1::Redo1Click);
+    Redo1 = item(N2, "Redo1", tr("Redo"), &TForm1::Redo1Click);
     Redo1->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     N16 = separator(N2, "N16");
-    N10 = menu(N2, "N10", "Skin");
+    N10 = menu(N2, "N10", tr("Skin"));
     N2->addMenu(N10);
-    sx0 = item(N10, "sx0", "Pattern 1", &TForm1::sx0Click);
-    sx1 = item(N10, "sx1", "Pattern 2", &TForm1::sx1Click);
-    sx2 = item(N10, "sx2", "Pattern 3", &TForm1::sx2Click);
-    sx3 = item(N10, "sx3", "Pattern 4", &TForm1::sx3Click);
+    sx0 = item(N10, "sx0", tr("Pattern %1").arg(1), &TForm1::sx0Click);
+    sx1 = item(N10, "sx1", tr("Pattern %1").arg(2), &TForm1::sx1Click);
+    sx2 = item(N10, "sx2", tr("Pattern %1").arg(3), &TForm1::sx2Click);
+    sx3 = item(N10, "sx3", tr("Pattern %1").arg(4), &TForm1::sx3Click);
     for (QAction *pattern : {sx0, sx1, sx2, sx3})
         pattern->setCheckable(true);
-    N15 = item(N2, "N15", "Background images", &TForm1::Button1Click);
+    N15 = item(N2, "N15", tr("Background images"), &TForm1::Button1Click);
     PlacePicture1 = named(N2->addAction(tr("Place picture\u2026")), "PlacePicture1");
     PlacePicture1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     PlacePicture1->setEnabled(false); // until a picture has loaded
@@ -181,13 +182,13 @@ void TForm1::createMenu()
 
     createViewMenu();
 
-    N3 = menu(MainMenu1, "N3", "&Help");
+    N3 = menu(MainMenu1, "N3", tr("&Help"));
     MainMenu1->addMenu(N3);
-    N4 = item(N3, "N4", "Information", &TForm1::N4Click);
+    N4 = item(N3, "N4", tr("Information"), &TForm1::N4Click);
     N4->setShortcut(QKeySequence(Qt::Key_F1));
-    Informationru1 = item(N3, "Informationru1", "Information_ru", &TForm1::Informationru1Click);
+    Informationru1 = item(N3, "Informationru1", tr("Information_ru"), &TForm1::Informationru1Click);
     N5 = separator(N3, "N5");
-    N6 = item(N3, "N6", "About", &TForm1::N6Click);
+    N6 = item(N3, "N6", tr("About"), &TForm1::N6Click);
 
     // F10 opens the first menu, as on other desktops; from there the arrow
     // keys reach every command.
@@ -259,7 +260,7 @@ void TForm1::createControls()
     StatusBar1->setSizeGripEnabled(false);
     statusPanel0 = new QLabel(StatusBar1);
     statusPanel0->setFixedWidth(250);
-    statusPanel1 = new QLabel(QStringLiteral("by Quorvane"), StatusBar1);
+    statusPanel1 = new QLabel(tr("by Quorvane"), StatusBar1);
     // 50 pixels, unless this machine's font needs more for the whole credit.
     statusPanel1->setFixedWidth(
         std::max(50, statusPanel1->fontMetrics().horizontalAdvance(statusPanel1->text()) + 8));
@@ -270,11 +271,11 @@ void TForm1::createControls()
         StatusBar1->addWidget(panel);
     }
 
-    GroupBox1 = groupBox(client, "GroupBox1", QStringLiteral(" Skin "), {200, 0, 193, 49});
+    GroupBox1 = groupBox(client, "GroupBox1", tr(" Skin "), {200, 0, 193, 49});
     sx = named(new QComboBox(GroupBox1), "sx");
     sx->setGeometry(24, 16, 145, 21);
-    sx->addItems({QStringLiteral("Pattern 1"), QStringLiteral("Pattern 2"),
-                  QStringLiteral("Pattern 3"), QStringLiteral("Pattern 4")});
+    for (int pattern = 1; pattern <= 4; ++pattern)
+        sx->addItem(tr("Pattern %1").arg(pattern));
     sx->setCurrentIndex(0);
     // activated is the user's choice only; a selection made in code runs nothing.
     connect(sx, &QComboBox::activated, this, [this] {
@@ -282,20 +283,19 @@ void TForm1::createControls()
         recordPattern();
     });
 
-    GroupBox2 = groupBox(client, "GroupBox2", QStringLiteral(" Brightness "), {200, 56, 193, 185});
-    Label1 = label(GroupBox2, "Label1", QStringLiteral("Title"), {16, 24});
+    GroupBox2 = groupBox(client, "GroupBox2", tr(" Brightness "), {200, 56, 193, 185});
+    Label1 = label(GroupBox2, "Label1", tr("Title"), {16, 24});
     titleL = brightnessSlider(GroupBox2, "titleL", {11, 40, 166, 25});
-    Label2 = label(GroupBox2, "Label2", QStringLiteral("Backgrnd"), {16, 72});
+    Label2 = label(GroupBox2, "Label2", tr("Backgrnd"), {16, 72});
     backgrndL = brightnessSlider(GroupBox2, "backgrndL", {11, 88, 166, 25});
-    Label3 = label(GroupBox2, "Label3", QStringLiteral("Soft"), {16, 120});
+    Label3 = label(GroupBox2, "Label3", tr("Soft"), {16, 120});
     softL = brightnessSlider(GroupBox2, "softL", {11, 136, 166, 25});
     // Connected after the positions are set, so creating the window runs none.
     wireSlider(preview::Strip::Title, &TForm1::titleLChange);
     wireSlider(preview::Strip::Backgrnd, &TForm1::backgrndLChange);
     wireSlider(preview::Strip::Soft, &TForm1::softLChange);
 
-    GroupBox3 =
-        groupBox(client, "GroupBox3", QStringLiteral(" Background images "), {200, 248, 193, 169});
+    GroupBox3 = groupBox(client, "GroupBox3", tr(" Background images "), {200, 248, 193, 169});
     backgr = named(new PictureBox(GroupBox3), "backgr");
     backgr->setGeometry(16, 24, 128, 128);
     Button1 = named(new QPushButton(QStringLiteral("..."), GroupBox3), "Button1");
@@ -812,7 +812,7 @@ void TForm1::Zoom1Click()
 
 void TForm1::reportError(const QString &message)
 {
-    m_dialogs.showError(errorBoxText(message));
+    m_dialogs.showError(errorBoxText(translatedMessage(message)));
 }
 
 } // namespace tavrenel::app

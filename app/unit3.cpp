@@ -50,7 +50,8 @@ QFont condensedTo(QFont font, const QString &sample, int plannedWidth)
 // An 8-point "MS Sans Serif", or the first stand-in installed.
 QFont dialogFont()
 {
-    return condensedTo(windowFont(), QStringLiteral("The main tester of the program:"), 147);
+    //: The layout gives this label 147 pixels in the dialog's 8-point font.
+    return condensedTo(windowFont(), TForm3::tr("The main tester of the program:"), 147);
 }
 
 QFont titleFont()
@@ -90,7 +91,7 @@ template <typename Widget> Widget *placed(Widget *widget, const char *name, cons
 TForm3::TForm3(Dialogs &dialogs, QWidget *parent) : QDialog(parent), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("О программе"));
+    setWindowTitle(tr("О программе"));
     setFont(dialogFont());
     setFixedSize(256, 300);
 
@@ -106,7 +107,7 @@ TForm3::TForm3(Dialogs &dialogs, QWidget *parent) : QDialog(parent), m_dialogs(d
     Label1->setFont(titleFont());
     Label6 = label(this, "Label6", QStringLiteral("Edit"), QRect(136, 37, 52, 32));
     Label6->setFont(titleFont());
-    Label2 = label(this, "Label2", QStringLiteral("version " TAVRENEL_VERSION_TEXT),
+    Label2 = label(this, "Label2", tr("version %1").arg(QStringLiteral(TAVRENEL_VERSION_TEXT)),
                    QRect(192, 52, 52, 13));
 
     Memo1 = placed(new QPlainTextEdit(this), "Memo1", QRect(5, 72, 244, 113));
@@ -114,24 +115,29 @@ TForm3::TForm3(Dialogs &dialogs, QWidget *parent) : QDialog(parent), m_dialogs(d
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setPlainText(
-        QStringLiteral("Makes the title, background and soft-key pictures of a menu skin for a "
-                       "handset with a 128\u00A0x\u00A0128 colour screen.\n"
-                       "Free, and as it is, without any warranty: keep a copy of the "
-                       "handset's own skin before you replace it."));
+        //: Shown without scroll bars in 244 x 113 pixels: keep it as short.
+        // The literal is split after the second escape: lupdate reads more than
+        // four hex digits after \u and would take the digits that follow.
+        tr("Makes the title, background and soft-key pictures of a menu skin for a "
+           "handset with a 128\u00A0x\u00A0"
+           "128 colour screen.\n"
+           "Free, and as it is, without any warranty: keep a copy of the "
+           "handset's own skin before you replace it."));
 
-    Label4 = label(this, "Label4", QStringLiteral("Many thanks:"), QRect(16, 200, 64, 13));
+    //: 64 pixels wide, before the fan club's link.
+    Label4 = label(this, "Label4", tr("Many thanks:"), QRect(16, 200, 64, 13));
     VasConnectLabel3 = placed(new LinkLabel(LinkLabel::Kind::Web, QStringLiteral("Skinfolk"),
                                             QStringLiteral("www.skinfolk.example.org"), this),
                               "VasConnectLabel3", QRect(90, 200, 60, 13));
-    VasConnectLabel3->setToolTip(QStringLiteral("The handset skin fan club"));
+    VasConnectLabel3->setToolTip(tr("The handset skin fan club"));
 
-    Label3 = label(this, "Label3", QStringLiteral("The main tester of the program:"),
-                   QRect(16, 216, 147, 13));
+    Label3 = label(this, "Label3", tr("The main tester of the program:"), QRect(16, 216, 147, 13));
     r1 = placed(new NameLabel(kTesterNick, this), "r1", QRect(176, 216, 35, 13));
     r1->setToolTip(kTesterIcq);
 
     Label5 =
-        label(this, "Label5", QStringLiteral("Translator (Rus-Eng):"), QRect(16, 232, 100, 13));
+        //: 100 pixels wide, before the translator's nickname.
+        label(this, "Label5", tr("Translator (Rus-Eng):"), QRect(16, 232, 100, 13));
     r2 = placed(new NameLabel(kTranslatorNick, this), "r2", QRect(128, 232, 24, 13));
     r2->setToolTip(kTranslatorIcq);
 
@@ -139,16 +145,15 @@ TForm3::TForm3(Dialogs &dialogs, QWidget *parent) : QDialog(parent), m_dialogs(d
         placed(new LinkLabel(LinkLabel::Kind::Web, QStringLiteral("quorvane.example.com"),
                              QStringLiteral("quorvane.example.com"), this),
                "VasConnectLabel1", QRect(42, 264, 121, 13));
-    VasConnectLabel1->setToolTip(QStringLiteral("My site in an Internet"));
+    VasConnectLabel1->setToolTip(tr("My site in an Internet"));
     VasConnectLabel2 =
         placed(new LinkLabel(LinkLabel::Kind::Mail, QStringLiteral("quorv@example.com"),
                              QStringLiteral("quorv@example.com"), this),
                "VasConnectLabel2", QRect(53, 280, 98, 13));
     VasConnectLabel2->setToolTip(
-        QStringLiteral("My mail, but there to write a current when there will be questions ;)"));
+        tr("My mail, but there to write a current when there will be questions ;)"));
 
-    Button1 =
-        placed(new QPushButton(QStringLiteral("Ok"), this), "Button1", QRect(178, 272, 75, 25));
+    Button1 = placed(new QPushButton(tr("Ok"), this), "Button1", QRect(178, 272, 75, 25));
     Button1->setDefault(true);
 
     for (QWidget *text :
@@ -172,13 +177,12 @@ void TForm3::Button1Click()
 // Application boxes, as elsewhere in the program: no owner, centred on the screen.
 void TForm3::r1Click()
 {
-    m_dialogs.showInformation(nullptr, QStringLiteral("The main tester of the program"),
-                              kTesterIcq);
+    m_dialogs.showInformation(nullptr, tr("The main tester of the program"), kTesterIcq);
 }
 
 void TForm3::r2Click()
 {
-    m_dialogs.showInformation(nullptr, QStringLiteral("Translator (Rus-Eng)"), kTranslatorIcq);
+    m_dialogs.showInformation(nullptr, tr("Translator (Rus-Eng)"), kTranslatorIcq);
 }
 
 QIcon programIcon()

@@ -11,6 +11,14 @@ if(NOT Qt6_FOUND OR NOT Qt6Widgets_FOUND)
         "tools/install-deps.sh; elsewhere point CMAKE_PREFIX_PATH at a Qt installation.")
 endif()
 
+# lupdate and lrelease for the editor's translations.
+find_package(Qt6 ${TAVRENEL_QT_MINIMUM} COMPONENTS LinguistTools)
+if(NOT Qt6LinguistTools_FOUND)
+    message(FATAL_ERROR
+        "Tavrenel Edit needs Qt's translation tools (lupdate, lrelease). On Debian: apt-get "
+        "install qt6-tools-dev qt6-l10n-tools, or run tools/install-deps.sh.")
+endif()
+
 # The decoder crops scanlines (jpeg_crop_scanline) and the tests rely on
 # libjpeg-turbo's exact output: the IJG library or another libjpeg will not do.
 find_package(JPEG)

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, skipping the ones present.
-# Usage: tools/install-deps.sh [build|test|bench|fuzz|format]...
+# Usage: tools/install-deps.sh [build|test|bench|fuzz|format|package]...
 set -euo pipefail
 
+# Qt's translation tools and its own translations (the editor's languages),
+# help2man for the manual pages.
 packages=(cmake make g++ pkg-config qt6-base-dev libjpeg62-turbo-dev
-    libpng-dev libgif-dev libwebp-dev libtiff-dev fonts-dejavu-core fonts-liberation2)
+    libpng-dev libgif-dev libwebp-dev libtiff-dev fonts-dejavu-core fonts-liberation2
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n help2man)
 for what in "$@"; do
     case "$what" in
     build) ;;
@@ -13,6 +16,9 @@ for what in "$@"; do
     bench) packages+=(libbenchmark-dev libjpeg-turbo-progs netpbm) ;;
     fuzz) packages+=(clang libclang-rt-dev) ;;
     format) packages+=(clang-format) ;;
+    # The package checks of .ci/run: lintian, hardening-check (devscripts),
+    # appstreamcli, desktop-file-validate, man.
+    package) packages+=(lintian devscripts appstream desktop-file-utils man-db) ;;
     *) echo "install-deps: unknown set '$what'" >&2; exit 2 ;;
     esac
 done

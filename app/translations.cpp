@@ -1,0 +1,112 @@
+#include "app/translations.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTranslator>
+
+#include <array>
+#include <memory>
+
+namespace tavrenel::app {
+
+namespace {
+
+// The messages of the layers below the windows that can reach the editor's
+// error box; %1 stands for a file name or a number.
+constexpr const char *kMessageContext = "tavrenel::Error";
+constexpr std::array kMessageForms{
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Cannot open file %1"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Cannot create file %1"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Stream write error"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Stream read error"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Unknown picture file extension (.%1)"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Bitmap image is not valid"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "JPEG error #%1"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Resource %1 not found"),
+};
+
+// "ru_RU.UTF-8@latin" -> "ru_RU"
+QString withoutEncoding(QString locale)
+{
+    const qsizetype cut = locale.indexOf(QRegularExpression(QStringLiteral("[.@]")));
+    if (cut >= 0)
+        locale.truncate(cut);
+    return locale.trimmed();
+}
+
+bool isPlainC(const QString &locale)
+{
+    return locale.isEmpty() || locale == u"C" || locale == u"POSIX";
+}
+
+} // namespace
+
+QString translatedMessage(const QString &message)
+{
+    for (const char *form : kMessageForms) {
+        const QString source = QString::fromLatin1(form);
+        const QString translated = QCoreApplication::translate(kMessageContext, form);
+        if (translated == source)
+            continue;
+        QStringList parts = source.split(QStringLiteral("%1"));
+        for (QString &part : parts)
+            part = QRegularExpression::escape(part);
+        const QString pattern = parts.join(QStringLiteral("(.*)"));
+        const QRegularExpression regex(QRegularExpression::anchoredPattern(pattern),
+                                       QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch match = regex.match(message);
+        if (!match.hasMatch())
+            continue;
+        return source.contains(QStringLiteral("%1")) ? translated.arg(match.captured(1))
+                                                     : translated;
+    }
+    return message;
+}
+
+QStringList preferredLanguages(const QProcessEnvironment &environment)
+{
+    QString messages;
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        messages = environment.value(QString::fromLatin1(name));
+        if (!messages.isEmpty())
+            break;
+    }
+    messages = withoutEncoding(messages);
+    if (isPlainC(messages))
+        return {};
+
+    QStringList languages;
+    const QStringList listed =
+        environment.value(QStringLiteral("LANGUAGE")).split(u':', Qt::SkipEmptyParts);
+    for (const QString &language : listed) {
+        const QString name = withoutEncoding(language);
+        if (!isPlainC(name) && !languages.contains(name))
+            languages.push_back(name);
+    }
+    if (!languages.contains(messages))
+        languages.push_back(messages);
+    return languages;
+}
+
+QString installTranslations(QCoreApplication &application, const QStringList &languages)
+{
+    for (const QString &language : languages) {
+        const QLocale locale(language);
+        if (locale.language() == QLocale::C)
+            continue;
+        auto editor = std::make_unique<QTranslator>(&application);
+        if (!editor->load(locale, QStringLiteral("tavrenel-edit"), QStringLiteral("_"),
+                          QStringLiteral(":/i18n")))
+            continue;
+        auto qt = std::make_unique<QTranslator>(&application);
+        if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QStringLiteral(":/i18n")))
+            QCoreApplication::installTranslator(qt.release());
+        QCoreApplication::installTranslator(editor.release());
+        return locale.name();
+    }
+    return {};
+}
+
+} // namespace tavrenel::app
