@@ -22,6 +22,10 @@ constexpr std::array kMessageForms{
     QT_TRANSLATE_NOOP("tavrenel::Error", "Stream read error"),
     QT_TRANSLATE_NOOP("tavrenel::Error", "Unknown picture file extension (.%1)"),
     QT_TRANSLATE_NOOP("tavrenel::Error", "Bitmap image is not valid"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "PNG image is not valid"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "GIF image is not valid"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "WebP image is not valid"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "TIFF image is not valid"),
     QT_TRANSLATE_NOOP("tavrenel::Error", "JPEG error #%1"),
     QT_TRANSLATE_NOOP("tavrenel::Error", "Resource %1 not found"),
 };

@@ -772,9 +772,8 @@ void TForm1::chooseDithering(exporting::Dithering dithering)
     if (m_replaying || before == dithering)
         return;
     recordStep(new ChangeCommand<exporting::Dithering>(
-        tr("Dithering"), before, dithering, [this](const exporting::Dithering &choice) {
-            replay([&] { setDithering(choice); });
-        }));
+        tr("Dithering"), before, dithering,
+        [this](const exporting::Dithering &choice) { replay([&] { setDithering(choice); }); }));
 }
 
 void TForm1::setDithering(exporting::Dithering dithering)

@@ -27,13 +27,13 @@ namespace {
 
 const QString kProgram = QStringLiteral("tavrenel-export");
 
-const QStringList kValueOptions{"pattern", "title",  "backgrnd", "soft",  "out",
+const QStringList kValueOptions{"pattern", "title",  "backgrnd", "soft",   "out",
                                 "preview", "decode", "png",      "dither", "handset-preview",
                                 "zoom",    "rotate", "scale",    "at"};
 const QStringList kFlagOptions{"help", "version", "fit", "fill"};
-const QStringList kExportOptions{"pattern",         "title",  "backgrnd", "soft",
-                                 "out",             "preview", "handset-preview", "dither",
-                                 "zoom",            "rotate", "scale",    "at"};
+const QStringList kExportOptions{"pattern", "title",   "backgrnd",        "soft",
+                                 "out",     "preview", "handset-preview", "dither",
+                                 "zoom",    "rotate",  "scale",           "at"};
 
 // A decimal number as people write it: digits with an optional point and
 // sign, no exponent, no locale.

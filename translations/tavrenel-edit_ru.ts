@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>QFileSystemModel</name>
+    <message>
+        <source>Folder</source>
+        <translation>Папка</translation>
+    </message>
+    <message>
+        <source>Drive</source>
+        <translation>Диск</translation>
+    </message>
+</context>
+<context>
     <name>tavrenel::Error</name>
     <message>
         <source>Cannot open file %1</source>
@@ -35,12 +46,44 @@
         <source>Resource %1 not found</source>
         <translation>Ресурс %1 не найден</translation>
     </message>
+    <message>
+        <source>PNG image is not valid</source>
+        <translation>Неверный формат картинки PNG</translation>
+    </message>
+    <message>
+        <source>GIF image is not valid</source>
+        <translation>Неверный формат картинки GIF</translation>
+    </message>
+    <message>
+        <source>WebP image is not valid</source>
+        <translation>Неверный формат картинки WebP</translation>
+    </message>
+    <message>
+        <source>TIFF image is not valid</source>
+        <translation>Неверный формат картинки TIFF</translation>
+    </message>
 </context>
 <context>
     <name>tavrenel::app::FolderDialog</name>
     <message>
         <source>Choose Folder</source>
         <translation>Выбор папки</translation>
+    </message>
+    <message>
+        <source>New folder</source>
+        <translation>Новая папка</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Папка</translation>
+    </message>
+    <message>
+        <source>New folder (%1)</source>
+        <translation>Новая папка (%1)</translation>
+    </message>
+    <message>
+        <source>A folder cannot be made in %1.</source>
+        <translation>Не удаётся создать папку в %1.</translation>
     </message>
 </context>
 <context>
@@ -66,6 +109,51 @@
     </message>
 </context>
 <context>
+    <name>tavrenel::app::PlaceDialog</name>
+    <message>
+        <source>Place picture</source>
+        <translation>Размещение картинки</translation>
+    </message>
+    <message>
+        <source>1:1 top-left</source>
+        <translation>1:1 слева сверху</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>Вписать</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>Заполнить</translation>
+    </message>
+    <message>
+        <source>Turn left</source>
+        <translation>Поворот влево</translation>
+    </message>
+    <message>
+        <source>Turn right</source>
+        <translation>Поворот вправо</translation>
+    </message>
+    <message>
+        <source>As taken</source>
+        <translation>Как снято</translation>
+    </message>
+    <message>
+        <source>Screen pixels per picture pixel: 1 is 1:1, 0.25 shows four times as much of the picture</source>
+        <translation>Пикселей экрана на пиксель картинки: 1 — это 1:1, 0,25 показывает вчетверо больше картинки</translation>
+    </message>
+    <message>
+        <source>Drag the frame to move it, turn the wheel to scale it.
+Arrow keys move it by one screen pixel, with Shift by ten.</source>
+        <translation>Перетащите рамку, чтобы сдвинуть её; колесо мыши меняет масштаб.
+Стрелки сдвигают её на пиксель экрана, с Shift — на десять.</translation>
+    </message>
+    <message>
+        <source>Scale %1</source>
+        <translation>Масштаб %1</translation>
+    </message>
+</context>
+<context>
     <name>tavrenel::app::SaveCommand</name>
     <message>
         <source>Will choose a folder where to save files:
@@ -83,24 +171,12 @@
 <context>
     <name>tavrenel::app::TForm1</name>
     <message>
-        <source>All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp</source>
-        <translation>Все (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|Файл JPEG (*.jpg)|*.jpg|Файл JPEG (*.jpeg)|*.jpeg|Точечные рисунки (*.bmp)|*.bmp</translation>
-    </message>
-    <message>
-        <source>File</source>
-        <translation>Файл</translation>
-    </message>
-    <message>
         <source>Save (backgrnd, soft, title)</source>
         <translation>Сохранить (backgrnd, soft, title)</translation>
     </message>
     <message>
         <source>Exit</source>
         <translation>Выход</translation>
-    </message>
-    <message>
-        <source>Editing</source>
-        <translation>Правка</translation>
     </message>
     <message>
         <source>Skin</source>
@@ -113,10 +189,6 @@
     <message>
         <source>Background images</source>
         <translation>Фоновые картинки</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Справка</translation>
     </message>
     <message>
         <source>Information</source>
@@ -157,6 +229,94 @@
     <message>
         <source> Background images </source>
         <translation> Фоновые картинки </translation>
+    </message>
+    <message>
+        <source>All (*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.jpe;*.jfif;*.dib)|*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.jpe;*.jfif;*.dib|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|PNG Image File (*.png)|*.png|GIF Image File (*.gif)|*.gif|WebP Image File (*.webp)|*.webp|TIFF Image File (*.tif;*.tiff)|*.tif;*.tiff</source>
+        <translation>Все (*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.jpe;*.jfif;*.dib)|*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.jpe;*.jfif;*.dib|Файл JPEG (*.jpg)|*.jpg|Файл JPEG (*.jpeg)|*.jpeg|Точечные рисунки (*.bmp)|*.bmp|Файл PNG (*.png)|*.png|Файл GIF (*.gif)|*.gif|Файл WebP (*.webp)|*.webp|Файл TIFF (*.tif;*.tiff)|*.tif;*.tiff</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Файл</translation>
+    </message>
+    <message>
+        <source>&amp;Editing</source>
+        <translation>&amp;Правка</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Отменить</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Повторить</translation>
+    </message>
+    <message>
+        <source>Place picture…</source>
+        <translation>Разместить картинку…</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Справка</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Вид</translation>
+    </message>
+    <message>
+        <source>Handset colours (16-bit)</source>
+        <translation>Цвета телефона (16 бит)</translation>
+    </message>
+    <message>
+        <source>Zoom…</source>
+        <translation>Увеличение…</translation>
+    </message>
+    <message>
+        <source>Dithering</source>
+        <translation>Дизеринг</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Ordered (8 × 8)</source>
+        <translation>Упорядоченный (8 × 8)</translation>
+    </message>
+    <message>
+        <source>Error diffusion</source>
+        <translation>Рассеивание ошибки</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>Отменить: %1</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>Повторить: %1</translation>
+    </message>
+    <message>
+        <source>Title brightness</source>
+        <translation>яркость заголовка</translation>
+    </message>
+    <message>
+        <source>Backgrnd brightness</source>
+        <translation>яркость фона</translation>
+    </message>
+    <message>
+        <source>Soft brightness</source>
+        <translation>яркость софт-клавиш</translation>
+    </message>
+    <message>
+        <source>Skin pattern</source>
+        <translation>схема скина</translation>
+    </message>
+    <message>
+        <source>Background picture</source>
+        <translation>фоновая картинка</translation>
+    </message>
+    <message>
+        <source>Placement</source>
+        <translation>размещение</translation>
     </message>
 </context>
 <context>
@@ -214,6 +374,61 @@ Free, and as it is, without any warranty: keep a copy of the handset&apos;s own 
     <message>
         <source>version %1</source>
         <translation>версия %1</translation>
+    </message>
+</context>
+<context>
+    <name>tavrenel::app::ZoomWindow</name>
+    <message>
+        <source>Title</source>
+        <translation>Заголовок</translation>
+    </message>
+    <message>
+        <source>Backgrnd</source>
+        <translation>Фон</translation>
+    </message>
+    <message>
+        <source>Soft</source>
+        <translation>Софт-клавиши</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Увеличение</translation>
+    </message>
+    <message>
+        <source>Scale:</source>
+        <translation>Масштаб:</translation>
+    </message>
+    <message>
+        <source>&amp;Side by side</source>
+        <translation>&amp;Рядом</translation>
+    </message>
+    <message>
+        <source>The 24-bit preview and what the handset shows, next to each other</source>
+        <translation>24-битный просмотр и то, что покажет телефон, рядом</translation>
+    </message>
+    <message>
+        <source>&amp;All patterns</source>
+        <translation>&amp;Все схемы</translation>
+    </message>
+    <message>
+        <source>%1 24-bit</source>
+        <translation>%1, 24 бита</translation>
+    </message>
+    <message>
+        <source>%1 16-bit</source>
+        <translation>%1, 16 бит</translation>
+    </message>
+    <message>
+        <source>Pattern %1</source>
+        <translation>Схема %1</translation>
+    </message>
+    <message>
+        <source>Point at a pixel to see what it is made of.</source>
+        <translation>Наведите указатель на пиксель, чтобы узнать, из чего он состоит.</translation>
+    </message>
+    <message>
+        <source>x %1, y %2 · %3 · source %4 · H %5 L %6 S %7 · adjusted %8 · RGB565 0x%9 · handset %10</source>
+        <translation>x %1, y %2 · %3 · исходный %4 · H %5 L %6 S %7 · итог %8 · RGB565 0x%9 · телефон %10</translation>
     </message>
 </context>
 </TS>

@@ -237,7 +237,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [](HistoryTest &test, TForm1 &) { test.drop(test.path("third.bmp")); },
                     "Background picture"},
         CommandCase{"Placement", nullptr,
-                    [](HistoryTest &, TForm1 &f) { f.applyPlacement({90, 1.0, QPointF(0, 0)}); },
+                    [](HistoryTest &, TForm1 &f) {
+                        f.applyPlacement({90, 1.0, QPointF(0, 0)});
+                    },
                     "Placement"},
         CommandCase{"DitheringByMenu",
                     [](HistoryTest &, TForm1 &f) { f.Handsetcolours161->trigger(); },

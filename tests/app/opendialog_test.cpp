@@ -285,7 +285,7 @@ protected:
         writePicture(path("pictures/small.bmp"), filled({40, 30}, kRed), "bmp");
         QByteArray bytes(160051, 'x');
         bytes.replace(0, 2, "BM");
-        writeBytes(path("pictures/big.bmp"), bytes);
+        writeFile(path("pictures/big.bmp"), bytes);
         OpenPictureRequest r = request();
         r.initialFile = path("pictures/small.bmp");
         dialog = makeOpenPictureDialog(nullptr, r);

@@ -209,7 +209,7 @@ TEST(RawArguments, Utf8NamesRoundTripExactly)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray folder = QFile::encodeName(dir.path());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRENEL_TEST_DATA "/skin.bmp"),
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRENEL_SOURCE_DIR "/tests/cli/data/skin.bmp"),
                             QFile::decodeName(folder + "/\xd1\x84\xd0\xbe\xd1\x82\xd0\xbe.bmp")));
     const QByteArray preview = folder + "/\xc3\xa9t\xc3\xa9 \xe2\x80\x94 \x01.png";
 
@@ -242,8 +242,8 @@ TEST_P(RawArgumentsRefused, UsageErrorAndNothingWritten)
     const RefusedCase &c = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(
-        QFile::copy(QStringLiteral(TAVRENEL_TEST_DATA "/skin.bmp"), dir.filePath("skin.bmp")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRENEL_SOURCE_DIR "/tests/cli/data/skin.bmp"),
+                            dir.filePath("skin.bmp")));
     QList<QByteArray> arguments;
     for (QByteArray a : c.arguments)
         arguments << a.replace("{dir}", QFile::encodeName(dir.path()));
@@ -340,10 +340,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"handset_preview_is_the_preview",
                   {"--preview", "/s/p.png", "--handset-preview", "/s/./p.png", "a.jpg"},
                   "usage: --handset-preview names the same file as --preview: /s/p.png"},
-        ParseCase{
-            "handset_preview_is_a_strip_file",
-            {"--out", "/s", "--pattern", "all", "--handset-preview", "/s/soft2.ani", "a.jpg"},
-            "usage: --handset-preview names the same file as soft2.ani: /s/soft2.ani"},
+        ParseCase{"handset_preview_is_a_strip_file",
+                  {"--out", "/s", "--pattern", "all", "--handset-preview", "/s/soft2.ani", "a.jpg"},
+                  "usage: --handset-preview names the same file as soft2.ani: /s/soft2.ani"},
         ParseCase{"decode_with_dither",
                   {"--decode", "t.ani", "--png", "t.png", "--dither", "ordered"},
                   "usage: --decode does not go with --dither"}),

@@ -473,7 +473,8 @@ TEST_P(SaveRenameFailure, PutsBackWhatWasReplaced)
 
     QString message = QStringLiteral("(saved)");
     try {
-        saveStripFiles(folder, golden::strips(), golden::kPattern, Dithering::None, FailingRenames(c.failingCalls));
+        saveStripFiles(folder, golden::strips(), golden::kPattern, Dithering::None,
+                       FailingRenames(c.failingCalls));
     } catch (const Error &e) {
         message = e.message();
     }
@@ -503,7 +504,8 @@ TEST_F(SaveStrips, UndoThatFailedIsFinishedByTheNextSave)
     saveStripFiles(folder, earlierStrips(), golden::kPattern);
 
     // Rename 3 (soft) fails, and so does rename 4: putting back the background.
-    EXPECT_THROW(saveStripFiles(folder, golden::strips(), golden::kPattern, Dithering::None, FailingRenames({3, 4})),
+    EXPECT_THROW(saveStripFiles(folder, golden::strips(), golden::kPattern, Dithering::None,
+                                FailingRenames({3, 4})),
                  Error);
     ASSERT_TRUE(QFileInfo::exists(folder + "/" + exporting::kCommitFileName));
 
@@ -639,7 +641,8 @@ TEST_F(SaveStrips, ConcurrentSavesLeaveOneWholeSet)
                 int status = 0;
                 try {
                     for (int i = 0; i < 2; ++i)
-                        saveStripFiles(dir.path(), flatStrips(colour), 0, Dithering::None, slowRename);
+                        saveStripFiles(dir.path(), flatStrips(colour), 0, Dithering::None,
+                                       slowRename);
                 } catch (...) {
                     status = 1;
                 }
