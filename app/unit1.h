@@ -168,6 +168,17 @@ public:
     // strips through CopyImag. A picture that fails to load, or a placement
     // that does not suit it, throws with nothing changed.
     void applyPlacement(const preview::Placement &placement);
+
+    // What the picture steps of the history hold: the picture's file, its
+    // placement and the 128 x 128 screen cut from it.
+    struct Background
+    {
+        QString path;
+        preview::Placement placement;
+        QImage screen;
+        bool operator==(const Background &) const = default;
+    };
+
     void N9Click();
     void N7Click();
     void N4Click();
@@ -257,15 +268,6 @@ private:
     QString m_picturePath;
     preview::Placement m_placement;
 
-    // What the picture steps of the history hold: the picture's file, its
-    // placement and the 128 x 128 screen cut from it.
-    struct Background
-    {
-        QString path;
-        preview::Placement placement;
-        QImage screen;
-        bool operator==(const Background &) const = default;
-    };
     Background currentBackground() const;
     void restoreBackground(const Background &background);
     void recordBackground(const QString &text, const Background &before);

@@ -409,7 +409,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DropTest, DroppedPngFailsWithItsMessageAndChangesNothing)
 {
-    writeBytes(path("bad.png"), QByteArray("\x89PNG\r\n\x1a\n but no chunks"));
+    writeFile(path("bad.png"), QByteArray("\x89PNG\r\n\x1a\n but no chunks"));
     const Snapshot before(*form);
     QMimeData data;
     data.setUrls({local(folder.path(), "bad.png")});

@@ -390,12 +390,13 @@ TEST_F(HistoryTest, KeepsTheLastHundredStepsOfSmallPictures)
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
     EXPECT_EQ(history().count(), 100);
     for (int i = 0; i < history().count(); ++i) {
-        const auto *step = dynamic_cast<const ChangeCommand<QImage> *>(history().command(i));
+        const auto *step =
+            dynamic_cast<const ChangeCommand<TForm1::Background> *>(history().command(i));
         ASSERT_NE(step, nullptr);
-        EXPECT_LE(step->before().width(), 128);
-        EXPECT_LE(step->before().height(), 128);
-        EXPECT_LE(step->after().width(), 128);
-        EXPECT_LE(step->after().height(), 128);
+        EXPECT_LE(step->before().screen.width(), 128);
+        EXPECT_LE(step->before().screen.height(), 128);
+        EXPECT_LE(step->after().screen.width(), 128);
+        EXPECT_LE(step->after().screen.height(), 128);
     }
     for (int i = 0; i < 100; ++i)
         form->Undo1->trigger();

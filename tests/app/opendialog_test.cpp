@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {160, 80}},
                       PaneCase{"TiffWhichQtCannotRead",
                                [](const QString &f) {
-                                   writeBytes(
+                                   writeFile(
                                        f + QStringLiteral("/tall.tif"),
                                        testpictures::encodeTiff({.width = 100, .height = 400}));
                                    return f + QStringLiteral("/tall.tif");
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {40, 160}},
                       PaneCase{"BrokenPng",
                                [](const QString &f) {
-                                   writeBytes(f + QStringLiteral("/bad.png"), "\x89PNG broken");
+                                   writeFile(f + QStringLiteral("/bad.png"), "\x89PNG broken");
                                    return f + QStringLiteral("/bad.png");
                                },
                                "Picture:",

@@ -109,7 +109,7 @@ TEST(Russian, WindowSpeaksRussian)
 {
     const WindowTexts texts = windowTexts();
     EXPECT_EQ(texts.installed, QStringLiteral("ru_RU"));
-    EXPECT_EQ(texts.menus, QStringList({"Файл", "Правка", "Справка"}));
+    EXPECT_EQ(texts.menus, QStringList({"&Файл", "&Правка", "&Вид", "&Справка"}));
     EXPECT_EQ(texts.folderDialogTitle, QStringLiteral("Выбор папки"));
     EXPECT_EQ(texts.folderPrompt, QStringLiteral("Выберите папку для сохранения файлов:\n"
                                                  "backgrnd0.ani, title0.ani и soft0.ani"));
@@ -127,7 +127,7 @@ TEST(English, WindowAsWithoutTranslation)
 {
     const WindowTexts texts = windowTexts();
     EXPECT_EQ(texts.installed, QString());
-    EXPECT_EQ(texts.menus, QStringList({"File", "Editing", "Help"}));
+    EXPECT_EQ(texts.menus, QStringList({"&File", "&Editing", "&View", "&Help"}));
     EXPECT_EQ(texts.folderDialogTitle, QStringLiteral("Choose Folder"));
     EXPECT_EQ(texts.folderPrompt, QStringLiteral("Will choose a folder where to save files:\n"
                                                  "backgrnd0.ani, title0.ani and soft0.ani"));

@@ -473,7 +473,7 @@ TEST_P(SaveRenameFailure, PutsBackWhatWasReplaced)
 
     QString message = QStringLiteral("(saved)");
     try {
-        saveStripFiles(folder, golden::strips(), golden::kPattern, Dithering::None,
+        saveStripFiles(folder, golden::strips(), golden::kPattern, exporting::Dithering::None,
                        FailingRenames(c.failingCalls));
     } catch (const Error &e) {
         message = e.message();
@@ -504,8 +504,8 @@ TEST_F(SaveStrips, UndoThatFailedIsFinishedByTheNextSave)
     saveStripFiles(folder, earlierStrips(), golden::kPattern);
 
     // Rename 3 (soft) fails, and so does rename 4: putting back the background.
-    EXPECT_THROW(saveStripFiles(folder, golden::strips(), golden::kPattern, Dithering::None,
-                                FailingRenames({3, 4})),
+    EXPECT_THROW(saveStripFiles(folder, golden::strips(), golden::kPattern,
+                                exporting::Dithering::None, FailingRenames({3, 4})),
                  Error);
     ASSERT_TRUE(QFileInfo::exists(folder + "/" + exporting::kCommitFileName));
 
@@ -565,7 +565,8 @@ TEST_P(KilledSave, NextSaveFinishesIt)
             return ok;
         };
         try {
-            saveStripFiles(folder, golden::strips(), golden::kPattern, Dithering::None, stopAfterK);
+            saveStripFiles(folder, golden::strips(), golden::kPattern, exporting::Dithering::None,
+                           stopAfterK);
         } catch (...) {
         }
         _exit(3);
@@ -641,8 +642,8 @@ TEST_F(SaveStrips, ConcurrentSavesLeaveOneWholeSet)
                 int status = 0;
                 try {
                     for (int i = 0; i < 2; ++i)
-                        saveStripFiles(dir.path(), flatStrips(colour), 0, Dithering::None,
-                                       slowRename);
+                        saveStripFiles(dir.path(), flatStrips(colour), 0,
+                                       exporting::Dithering::None, slowRename);
                 } catch (...) {
                     status = 1;
                 }
