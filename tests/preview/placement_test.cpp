@@ -8,8 +8,10 @@
 #include "preview/strips.h"
 
 #include "bmp_maker.h"
+#include "formats_maker.h"
 #include "jpeg_maker.h"
 #include "pixels.h"
+#include "png_maker.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -443,6 +445,47 @@ TEST(GenericRoute, SameAsTheDecodersOwnArea)
         const QImage generic = placeOnScreen(regionFromWhole(whole, choose), p);
         const QImage own = placeOnScreen(decodeJpegRegion(file, choose), p);
         EXPECT_EQ(generic, own) << p.turn;
+    }
+}
+
+// PNG, GIF, WebP and TIFF take the generic route: their screens at a turn,
+// a point and scales 1 and 3 are cut from the pixels each generator knows.
+TEST(GenericRoute, OtherFormatsPlaced)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const testpictures::GifForm gif{.width = 150, .height = 100};
+    const testpictures::TiffForm tiff{.width = 150, .height = 100};
+    const testpictures::WebpForm webp{.width = 150, .height = 100};
+    const testpictures::PngForm png{.width = 150, .height = 100};
+    QImage pngPixels(150, 100, QImage::Format_RGB32);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 150; ++x)
+            pngPixels.setPixel(x, y,
+                               qRgb(testpictures::pngSample(png, x, y, 0),
+                                    testpictures::pngSample(png, x, y, 1),
+                                    testpictures::pngSample(png, x, y, 2)));
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QImage pixels;
+    } files[] = {{"p.png", testpictures::encodePng(png), pngPixels},
+                 {"g.gif", testpictures::encodeGif(gif), testpictures::expectedGifPixels(gif)},
+                 {"t.tif", testpictures::encodeTiff(tiff), testpictures::expectedTiffPixels(tiff)},
+                 {"w.webp", testpictures::encodeWebp(webp),
+                  testpictures::expectedWebpPixels(webp, testpictures::encodeWebp(webp))}};
+    for (const auto &file : files) {
+        const QString path = folder.filePath(QString::fromLatin1(file.name));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(file.bytes);
+        out.close();
+        const QImage turned = turnedByQt(file.pixels, 90);
+        for (const Placement p :
+             {Placement{90, 1, QPointF(20, 30)}, Placement{90, 3, QPointF(7, 5)}})
+            EXPECT_EQ(loadPlaced(path, p).screen, expectedScreen(turned, p))
+                << file.name << " at scale " << p.scale;
     }
 }
 
