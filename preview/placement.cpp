@@ -286,10 +286,20 @@ QPoint unturnedPixel(QPoint p, QSize size, int turn)
     }
 }
 
+namespace {
+
+// The reduced pixels that cover `length` pixels, rounded up; in 64 bits, as
+// a header may declare a side of 2^31 - 1.
+int reducedLength(int length, int reduction)
+{
+    return int((qint64(length) + reduction - 1) / reduction);
+}
+
+} // namespace
+
 QSize reducedSize(QSize size, int reduction)
 {
-    return {(size.width() + reduction - 1) / reduction,
-            (size.height() + reduction - 1) / reduction};
+    return {reducedLength(size.width(), reduction), reducedLength(size.height(), reduction)};
 }
 
 DecodeArea decodeAreaFor(const Placement &placement, QSize size)
@@ -315,8 +325,8 @@ DecodeArea decodeAreaFor(const Placement &placement, QSize size)
     const int x1 = std::min(size.width(), int(std::ceil(std::max(a.x(), b.x()))));
     const int y1 = std::min(size.height(), int(std::ceil(std::max(a.y(), b.y()))));
     const int f = reduction;
-    return {reduction,
-            QRect(QPoint(x0 / f, y0 / f), QPoint((x1 + f - 1) / f - 1, (y1 + f - 1) / f - 1))};
+    return {reduction, QRect(QPoint(x0 / f, y0 / f),
+                             QPoint(reducedLength(x1, f) - 1, reducedLength(y1, f) - 1))};
 }
 
 DecodeArea overviewArea(QSize size, QSize bounds)

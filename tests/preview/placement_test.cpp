@@ -489,6 +489,22 @@ TEST(GenericRoute, OtherFormatsPlaced)
     }
 }
 
+// A header may declare sides of 2^31 - 1: the decode area of any placement
+// still lies inside the reduced picture, with no overflow on the way.
+TEST(DecodeAreaFor, LargestDeclaredSize)
+{
+    const QSize huge(INT_MAX, INT_MAX);
+    for (const Placement p :
+         {fitPlacement(huge, 0), fillPlacement(huge, 90), Placement{0, 0.25, QPointF(8, 8)},
+          Placement{90, 1, QPointF(INT_MAX - 100.0, INT_MAX - 100.0)}}) {
+        const DecodeArea area = decodeAreaFor(p, huge);
+        const QSize reduced = reducedSize(huge, area.reduction);
+        EXPECT_EQ(reduced.width(), (INT_MAX - 1) / area.reduction + 1) << area.reduction;
+        EXPECT_FALSE(area.rect.isEmpty());
+        EXPECT_TRUE(QRect(QPoint(0, 0), reduced).contains(area.rect)) << p.turn << " " << p.scale;
+    }
+}
+
 // A placement that does not suit the picture is refused once its size is known.
 TEST(LoadPlaced, RefusesPointOffThePicture)
 {
