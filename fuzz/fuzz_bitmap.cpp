@@ -1,11 +1,7 @@
 // Windows bitmap decoding of arbitrary bytes: from memory, from a device (the
 // file path) and as a headerless bitmap decoded whole.
-#include "base/error.h"
+#include "harness.h"
 #include "preview/bmp.h"
-#include "preview/picture.h"
-#include "preview/placement.h"
-
-#include <QBuffer>
 
 #include <cstddef>
 #include <cstdint>
@@ -32,41 +28,20 @@ bool smallEnoughToDecodeWhole(const std::uint8_t *data, std::size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     using namespace tavrenel::preview;
-    const auto *bytes = reinterpret_cast<const char *>(data);
-    try {
-        const Picture picture = decodeBitmap(QByteArrayView(bytes, qsizetype(size)));
-        if (picture.pixels.width() > 128 || picture.pixels.height() > 128)
-            __builtin_trap();
-    } catch (const tavrenel::Error &) {
-    }
-    QByteArray held = QByteArray::fromRawData(bytes, qsizetype(size));
-    QBuffer device(&held);
-    device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    try {
-        readBitmap(device, {37, 129});
-    } catch (const tavrenel::Error &) {
-    }
+    const QByteArrayView bytes(data, qsizetype(size));
+    tavrenel::fuzzing::decodeBothWays(
+        bytes, [](QByteArrayView b) { return decodeBitmap(b); },
+        [](QIODevice &device, QSize area) { return readBitmap(device, area); }, {37, 129},
+        QIODevice::ReadOnly | QIODevice::Unbuffered);
     // The same bytes as a bitmap without file header.
     if (size > 14 && smallEnoughToDecodeWhole(data + 14, size - 14)) {
         try {
-            decodeDib(QByteArrayView(bytes + 14, qsizetype(size - 14)));
+            decodeDib(bytes.sliced(14));
         } catch (const tavrenel::Error &) {
         }
     }
-    // A placement turned right at the picture's far corner, and one fitted
-    // (the reduced, area-averaged path); for JPEG this also reads the EXIF data.
-    for (bool fit : {false, true}) {
-        try {
-            decodeBitmapRegion(
-                QByteArrayView(bytes, qsizetype(size)), [fit](const PictureInfo &info) {
-                    const Placement p =
-                        fit ? fitPlacement(info.size, info.cameraTurn)
-                            : Placement{90, 1,
-                                        QPointF(info.size.height() - 100, info.size.width() - 100)};
-                    return decodeAreaFor(p, info.size);
-                });
-        } catch (const tavrenel::Error &) {
-        }
-    }
+    tavrenel::fuzzing::placeBothWays(bytes, [](QByteArrayView b, const AreaChooser &choose) {
+        return decodeBitmapRegion(b, choose);
+    });
     return 0;
 }

@@ -1,10 +1,7 @@
 // GIF (first frame) decoding of arbitrary bytes: from memory with the used area, and from a
 // device with a small odd area.
-#include "base/error.h"
+#include "harness.h"
 #include "preview/gif.h"
-#include "preview/picture.h"
-
-#include <QBuffer>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,21 +9,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     using namespace tavrenel::preview;
-    const auto *bytes = reinterpret_cast<const char *>(data);
-    try {
-        const Picture picture = decodeGif(QByteArrayView(bytes, qsizetype(size)));
-        if (picture.pixels.width() > 128 || picture.pixels.height() > 128)
-            __builtin_trap();
-    } catch (const tavrenel::Error &) {
-    }
-    QByteArray held = QByteArray::fromRawData(bytes, qsizetype(size));
-    QBuffer device(&held);
-    device.open(QIODevice::ReadOnly);
-    try {
-        const Picture picture = readGif(device, {37, 9});
-        if (picture.pixels.width() > 37 || picture.pixels.height() > 9)
-            __builtin_trap();
-    } catch (const tavrenel::Error &) {
-    }
+    tavrenel::fuzzing::decodeBothWays(
+        QByteArrayView(data, qsizetype(size)),
+        [](QByteArrayView bytes) { return decodeGif(bytes); },
+        [](QIODevice &device, QSize area) { return readGif(device, area); }, {37, 9});
     return 0;
 }
