@@ -26,6 +26,7 @@
 #include <jpeglib.h>
 
 #include "jpegwriter.h"
+#include "medianreporter.h"
 #include "photo.h"
 #include "process.h"
 
@@ -89,28 +90,15 @@ void BM_DjpegFloatFullDecode(benchmark::State &state)
 }
 BENCHMARK(BM_DjpegFloatFullDecode)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The console report, plus the two medians (or single runs, without
-// repetitions) kept for the comparison at the end.
-class ComparingReporter : public benchmark::ConsoleReporter
+// The comparison with djpeg at the end, from the kept medians.
+class ComparingReporter : public tavrenel::bench::MedianReporter
 {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred)
-                continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1))
-                m_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const auto djpeg = m_ms.find("BM_DjpegFloatFullDecode");
-        if (djpeg == m_ms.end())
+        const auto djpeg = medians().find("BM_DjpegFloatFullDecode");
+        if (djpeg == medians().end())
             return;
         std::printf("\ndjpeg -dct float, full decode: %.1f ms, peak %.1f MB\n", djpeg->second,
                     g_peakMB["BM_DjpegFloatFullDecode"]);
@@ -118,8 +106,8 @@ public:
             {"BM_ExportAllPatternsToMemory", "into memory"},
             {"BM_ExportAllPatternsToDisk", "onto disk"}};
         for (const auto &[name, where] : exports) {
-            const auto exported = m_ms.find(name);
-            if (exported == m_ms.end())
+            const auto exported = medians().find(name);
+            if (exported == medians().end())
                 continue;
             const double ratio = djpeg->second / exported->second;
             const double peak = g_peakMB[name];
@@ -130,9 +118,6 @@ public:
                         peak < kMemoryGoalMB ? "met" : "not met");
         }
     }
-
-private:
-    std::map<std::string, double> m_ms;
 };
 
 } // namespace

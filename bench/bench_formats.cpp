@@ -26,6 +26,7 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include "medianreporter.h"
 #include "photo.h"
 #include "process.h"
 
@@ -150,23 +151,10 @@ BENCHMARK(BM_TifftopnmWholeDecodeLzw)->UseRealTime()->Unit(benchmark::kMilliseco
 BENCHMARK(BM_ExportTiffUncompressed)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TifftopnmWholeDecodeUncompressed)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The console report, plus the medians (or single runs, without repetitions)
-// kept for the comparison at the end.
-class ComparingReporter : public benchmark::ConsoleReporter
+// The comparisons with netpbm at the end, from the kept medians.
+class ComparingReporter : public tavrenel::bench::MedianReporter
 {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred)
-                continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1))
-                m_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -181,9 +169,9 @@ private:
     void compare(const char *format, const char *exportName, const char *baseline,
                  const char *baselineName)
     {
-        const auto exported = m_ms.find(exportName);
-        const auto decoded = m_ms.find(baselineName);
-        if (exported == m_ms.end() || decoded == m_ms.end())
+        const auto exported = medians().find(exportName);
+        const auto decoded = medians().find(baselineName);
+        if (exported == medians().end() || decoded == medians().end())
             return;
         const double ratio = decoded->second / exported->second;
         const double peak = g_peakMB[exportName];
@@ -194,8 +182,6 @@ private:
                     ratio >= kSpeedGoal ? "met" : "not met", kMemoryGoalMB,
                     peak < kMemoryGoalMB ? "met" : "not met");
     }
-
-    std::map<std::string, double> m_ms;
 };
 
 } // namespace

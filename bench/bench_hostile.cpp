@@ -30,6 +30,7 @@
 #include <webp/encode.h>
 #include <zlib.h>
 
+#include "medianreporter.h"
 #include "process.h"
 
 namespace {
@@ -196,26 +197,16 @@ BENCHMARK(BM_GifInterlacedFrameAtTheCap)->UseRealTime()->Unit(benchmark::kMillis
 BENCHMARK(BM_TiffHugeSingleStrip)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WebpHugeLosslessCanvas)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-class WorstCaseReporter : public benchmark::ConsoleReporter
+class WorstCaseReporter : public tavrenel::bench::MedianReporter
 {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1))
-                m_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         double worstMs = 0;
         double worstMB = 0;
         std::printf("\n");
-        for (const auto &[name, ms] : m_ms) {
+        for (const auto &[name, ms] : medians()) {
             std::printf("%s: %s, %.1f ms, peak %.1f MB, file %.1f KB\n", name.c_str(),
                         g_loaded[name] ? "loaded" : "refused", ms, g_peakMB[name],
                         double(QFile(QFile::decodeName(g_files[name].c_str())).size()) / 1e3);
@@ -226,9 +217,6 @@ public:
                     kTimeGoalMs, worstMs <= kTimeGoalMs ? "met" : "not met", worstMB, kMemoryGoalMB,
                     worstMB <= kMemoryGoalMB ? "met" : "not met");
     }
-
-private:
-    std::map<std::string, double> m_ms;
 };
 
 } // namespace
