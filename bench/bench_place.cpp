@@ -84,7 +84,7 @@ const Mode kModes[] = {
     {"whole_decode", nullptr},
 };
 
-void runMode(const std::string &mode, const QString &path, bool jpeg, QSize size)
+void runMode(const std::string &mode, const QString &path, bool, QSize size)
 {
     for (const Mode &m : kModes) {
         if (mode != m.name)
@@ -96,11 +96,7 @@ void runMode(const std::string &mode, const QString &path, bool jpeg, QSize size
         } else if (mode == "pane") {
             benchmark::DoNotOptimize(loadOverview(path, kPaneOverview));
         } else {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-                std::exit(1);
-            benchmark::DoNotOptimize(jpeg ? readJpeg(file, kWholePicture)
-                                          : readBitmap(file, kWholePicture));
+            benchmark::DoNotOptimize(loadPictureRegion(path, wholeArea()));
         }
         return;
     }

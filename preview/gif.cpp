@@ -3,6 +3,7 @@
 #include "base/bitmap.h"
 #include "base/error.h"
 #include "preview/channels.h"
+#include "preview/limits.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -16,11 +17,6 @@
 namespace tavrenel::preview {
 
 namespace {
-
-// An interlaced frame is read whole; a larger one is refused, as a small
-// file can declare a huge frame whose data compresses to almost nothing.
-// 16 Mpixels (a 4096 x 4096 frame) decode in about half a second.
-constexpr qint64 kMaxInterlacedFramePixels = qint64(1) << 24;
 
 [[noreturn]] void invalid()
 {
@@ -56,7 +52,15 @@ constexpr int kPassStep[4] = {8, 8, 4, 2};
 
 } // namespace
 
-Picture readGif(QIODevice &device, QSize area)
+namespace {
+
+struct Whole
+{
+    QSize size;
+    QImage pixels;
+};
+
+Whole readWhole(QIODevice &device, QSize area)
 {
     int error = 0;
     std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&device, readBytes, &error));
@@ -68,7 +72,7 @@ Picture readGif(QIODevice &device, QSize area)
         invalid();
     const int columns = std::min(width, area.width());
     const int rows = std::min(height, area.height());
-    if (qint64(columns) * rows > kMaxHeldPixels)
+    if (qint64(columns) * rows > limits::kMaxHeldPixels)
         invalid();
 
     // Extensions up to the first frame; its graphic control block names the
@@ -104,7 +108,7 @@ Picture readGif(QIODevice &device, QSize area)
     const ColorMapObject *map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
     if (!map || map->ColorCount <= 0 || frame.Width <= 0 || frame.Height <= 0)
         invalid();
-    if (frame.Interlace && qint64(frame.Width) * frame.Height > kMaxInterlacedFramePixels)
+    if (frame.Interlace && qint64(frame.Width) * frame.Height > limits::kMaxInterlacedFramePixels)
         invalid();
 
     // Where the first frame leaves the canvas uncovered it is transparent.
@@ -142,12 +146,13 @@ Picture readGif(QIODevice &device, QSize area)
     return {QSize(width, height), pixels};
 }
 
-Picture decodeGif(QByteArrayView data, QSize area)
+} // namespace
+
+PictureRegion readGif(QIODevice &device, const AreaChooser &choose)
 {
-    QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());
-    QBuffer device(&bytes);
-    device.open(QIODevice::ReadOnly);
-    return readGif(device, area);
+    const Whole whole = readWhole(device, QSize(INT_MAX, INT_MAX));
+    const PictureInfo info{whole.size, 0};
+    return regionOf(whole.pixels, info, choose(info));
 }
 
 } // namespace tavrenel::preview

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "preview/picture.h"
+#include "preview/region.h"
 
 class QIODevice;
 
@@ -10,6 +10,6 @@ namespace tavrenel::preview {
 // position, on its whole canvas. A plain frame is read no further than the
 // last row of `area`; an interlaced one is read whole, keeping only the
 // pixels of `area`.
-Picture readGif(QIODevice &device, QSize area);
+PictureRegion readGif(QIODevice &device, const AreaChooser &choose);
 
 } // namespace tavrenel::preview

@@ -3,6 +3,7 @@
 #include "base/bitmap.h"
 #include "base/error.h"
 #include "preview/channels.h"
+#include "preview/limits.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -18,18 +19,6 @@
 namespace tavrenel::preview {
 
 namespace {
-
-// Rows wider than this are refused: libpng keeps three rows of the whole
-// width, and 4 Mpixels of 16-bit RGBA are already 32 MiB each.
-constexpr png_uint_32 kMaxWidth = png_uint_32(1) << 22;
-// The most image data inflated for one picture. An interlaced picture is
-// inflated whole, a plain one down to the last row used; a small file that
-// declares more (a decompression bomb) is refused before any of it is read.
-// 256 MiB inflate in well under a second, and hold a 48-Mpixel interlaced
-// RGBA picture.
-constexpr qint64 kMaxInflatedBytes = qint64(1) << 28;
-// Ancillary chunks (text, colour profiles) are kept in memory while read.
-constexpr png_alloc_size_t kMaxChunkBytes = 16 << 20;
 
 [[noreturn]] void invalid()
 {
@@ -92,8 +81,8 @@ bool guardedReadLayout(png_structp png, png_infop info, Layout &layout)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_user_limits(png, kMaxWidth, 0x7fffffff);
-    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_set_user_limits(png, png_uint_32(limits::kMaxPngWidth), 0x7fffffff);
+    png_set_chunk_malloc_max(png, limits::kMaxChunkBytes);
     png_read_info(png, info);
     const int colourType = png_get_color_type(png, info);
     const int depth = png_get_bit_depth(png, info);
@@ -192,7 +181,15 @@ qint64 passSize(qint64 size, int start, int step)
 
 } // namespace
 
-Picture readPng(QIODevice &device, QSize area)
+namespace {
+
+struct Whole
+{
+    QSize size;
+    QImage pixels;
+};
+
+Whole readWhole(QIODevice &device, QSize area)
 {
     Reader reader;
     reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
@@ -210,7 +207,7 @@ Picture readPng(QIODevice &device, QSize area)
         invalid();
     const int columns = int(std::min<qint64>(layout.width, area.width()));
     const int rows = int(std::min<qint64>(layout.height, area.height()));
-    if (qint64(columns) * rows > kMaxHeldPixels)
+    if (qint64(columns) * rows > limits::kMaxHeldPixels)
         invalid();
 
     // Bytes to inflate: each row of the picture, or of each pass, carries one
@@ -227,7 +224,7 @@ Picture readPng(QIODevice &device, QSize area)
     } else {
         inflated = qint64(rows) * rowBytesOf(layout.width);
     }
-    if (inflated > kMaxInflatedBytes)
+    if (inflated > limits::kMaxInflatedBytes)
         invalid();
 
     QImage pixels(columns, rows, kBitmapFormat);
@@ -273,12 +270,13 @@ Picture readPng(QIODevice &device, QSize area)
     return {QSize(int(layout.width), int(layout.height)), pixels};
 }
 
-Picture decodePng(QByteArrayView data, QSize area)
+} // namespace
+
+PictureRegion readPng(QIODevice &device, const AreaChooser &choose)
 {
-    QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());
-    QBuffer device(&bytes);
-    device.open(QIODevice::ReadOnly);
-    return readPng(device, area);
+    const Whole whole = readWhole(device, QSize(INT_MAX, INT_MAX));
+    const PictureInfo info{whole.size, 0};
+    return regionOf(whole.pixels, info, choose(info));
 }
 
 } // namespace tavrenel::preview

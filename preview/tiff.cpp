@@ -3,6 +3,7 @@
 #include "base/bitmap.h"
 #include "base/error.h"
 #include "preview/channels.h"
+#include "preview/limits.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -20,11 +21,6 @@
 namespace tavrenel::preview {
 
 namespace {
-
-// The most the library may allocate at once (a strip or tile buffer, a tag's
-// values): a 48-Mpixel RGB picture stored as one strip still loads, while a
-// small file that declares a huge strip is refused before it is decoded.
-constexpr tmsize_t kMaxSingleAllocation = tmsize_t(256) << 20;
 
 [[noreturn]] void invalid()
 {
@@ -157,12 +153,20 @@ struct RgbaImage
 
 } // namespace
 
-Picture readTiff(QIODevice &device, QSize area)
+namespace {
+
+struct Whole
+{
+    QSize size;
+    QImage pixels;
+};
+
+Whole readWhole(QIODevice &device, QSize area)
 {
     std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
     if (!options)
         invalid();
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxSingleAllocation);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), tmsize_t(limits::kMaxSingleAllocation));
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onMessage, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onMessage, nullptr);
     std::unique_ptr<TIFF, TiffCloser> tiff(
@@ -191,7 +195,7 @@ Picture readTiff(QIODevice &device, QSize area)
         invalid();
     const int columns = int(std::min<qint64>(width, area.width()));
     const int rows = int(std::min<qint64>(height, area.height()));
-    if (qint64(columns) * rows > kMaxHeldPixels)
+    if (qint64(columns) * rows > limits::kMaxHeldPixels)
         invalid();
 
     // Rows are taken in the order they are stored, the first at the top,
@@ -233,12 +237,13 @@ Picture readTiff(QIODevice &device, QSize area)
     return {QSize(int(width), int(height)), pixels};
 }
 
-Picture decodeTiff(QByteArrayView data, QSize area)
+} // namespace
+
+PictureRegion readTiff(QIODevice &device, const AreaChooser &choose)
 {
-    QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());
-    QBuffer device(&bytes);
-    device.open(QIODevice::ReadOnly);
-    return readTiff(device, area);
+    const Whole whole = readWhole(device, QSize(INT_MAX, INT_MAX));
+    const PictureInfo info{whole.size, 0};
+    return regionOf(whole.pixels, info, choose(info));
 }
 
 } // namespace tavrenel::preview

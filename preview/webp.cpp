@@ -3,6 +3,7 @@
 #include "base/bitmap.h"
 #include "base/error.h"
 #include "preview/channels.h"
+#include "preview/limits.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -18,11 +19,6 @@ namespace tavrenel::preview {
 
 namespace {
 
-constexpr qint64 kReadChunk = 64 * 1024;
-// The headers (and the metadata chunks that may come before the picture's
-// own header) are collected up to this size before decoding starts.
-constexpr qint64 kMaxHeaderBytes = 16 << 20;
-
 [[noreturn]] void invalid()
 {
     throw Error(QStringLiteral("WebP image is not valid"));
@@ -37,15 +33,24 @@ struct DecoderDeleter
 bool readChunk(QIODevice &device, std::vector<std::uint8_t> &bytes)
 {
     const std::size_t before = bytes.size();
-    bytes.resize(before + std::size_t(kReadChunk));
-    const qint64 got = device.read(reinterpret_cast<char *>(bytes.data() + before), kReadChunk);
+    bytes.resize(before + std::size_t(limits::kReadChunk));
+    const qint64 got =
+        device.read(reinterpret_cast<char *>(bytes.data() + before), limits::kReadChunk);
     bytes.resize(before + std::size_t(std::max<qint64>(got, 0)));
     return got > 0;
 }
 
 } // namespace
 
-Picture readWebp(QIODevice &device, QSize area)
+namespace {
+
+struct Whole
+{
+    QSize size;
+    QImage pixels;
+};
+
+Whole readWhole(QIODevice &device, QSize area)
 {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config))
@@ -58,7 +63,8 @@ Picture readWebp(QIODevice &device, QSize area)
         const VP8StatusCode status = WebPGetFeatures(bytes.data(), bytes.size(), &config.input);
         if (status == VP8_STATUS_OK)
             break;
-        if (status != VP8_STATUS_NOT_ENOUGH_DATA || !more || qint64(bytes.size()) > kMaxHeaderBytes)
+        if (status != VP8_STATUS_NOT_ENOUGH_DATA || !more ||
+            qint64(bytes.size()) > limits::kMaxWebpHeaderBytes)
             invalid();
     }
     const WebPBitstreamFeatures &features = config.input;
@@ -67,7 +73,7 @@ Picture readWebp(QIODevice &device, QSize area)
         invalid();
     const int columns = std::min(features.width, area.width());
     const int rows = std::min(features.height, area.height());
-    if (qint64(columns) * rows > kMaxHeldPixels)
+    if (qint64(columns) * rows > limits::kMaxHeldPixels)
         invalid();
 
     // The crop is one column and one row larger than the area where the
@@ -122,12 +128,13 @@ Picture readWebp(QIODevice &device, QSize area)
     return {QSize(features.width, features.height), pixels};
 }
 
-Picture decodeWebp(QByteArrayView data, QSize area)
+} // namespace
+
+PictureRegion readWebp(QIODevice &device, const AreaChooser &choose)
 {
-    QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());
-    QBuffer device(&bytes);
-    device.open(QIODevice::ReadOnly);
-    return readWebp(device, area);
+    const Whole whole = readWhole(device, QSize(INT_MAX, INT_MAX));
+    const PictureInfo info{whole.size, 0};
+    return regionOf(whole.pixels, info, choose(info));
 }
 
 } // namespace tavrenel::preview

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "preview/picture.h"
+#include "preview/region.h"
 
 class QIODevice;
 
@@ -9,6 +9,6 @@ namespace tavrenel::preview {
 // Decodes the still WebP (lossy or lossless) read from `device` from its
 // current position, cropped to `area`: the file is fed to the decoder in
 // chunks until the rows of `area` are done.
-Picture readWebp(QIODevice &device, QSize area);
+PictureRegion readWebp(QIODevice &device, const AreaChooser &choose);
 
 } // namespace tavrenel::preview

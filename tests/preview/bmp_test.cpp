@@ -6,6 +6,7 @@
 #include "bmp_maker.h"
 #include "pixels.h"
 #include "support/cases.h"
+#include "support/decode.h"
 
 #include <QBuffer>
 
@@ -17,9 +18,19 @@
 
 using namespace tavrenel;
 using namespace tavrenel::preview;
+using namespace tavrenel::testing;
 using testpictures::BmpForm;
 
 namespace {
+
+// A bitmap without its file header, as the built-in pictures are stored.
+QImage decodeDib(QByteArrayView bytes)
+{
+    QByteArray held = QByteArray::fromRawData(bytes.data(), bytes.size());
+    QBuffer device(&held);
+    device.open(QIODevice::ReadOnly);
+    return readDib(device, wholeArea()).pixels;
+}
 
 constexpr std::uint32_t kRle8 = 1, kRle4 = 2, kFields = 3;
 
@@ -64,7 +75,7 @@ TEST_P(BitmapForms, MatchQtReader)
     QByteArray copy = bytes;
     QBuffer device(&copy);
     ASSERT_TRUE(device.open(QIODevice::ReadOnly));
-    const Picture streamed = readBitmap(device, {40, 7});
+    const Picture streamed = readArea(PictureKind::Bitmap, device, {40, 7});
     EXPECT_EQ(streamed.size, size);
     EXPECT_TRUE(testpictures::samePixels(streamed.pixels, expected, {40, 7}, bits));
 }
@@ -169,7 +180,7 @@ TEST_P(BitmapRejects, WithTheOneMessage)
     ASSERT_TRUE(device.open(QIODevice::ReadOnly));
     message = QStringLiteral("(no error)");
     try {
-        readBitmap(device, kUsedArea);
+        readArea(PictureKind::Bitmap, device, kUsedArea);
     } catch (const Error &e) {
         message = e.message();
     }
@@ -480,7 +491,7 @@ TEST(BitmapReading, OnlyTheUsedRowsAreRead)
     ASSERT_EQ(bytes.size(), 14 + 40 + 6000 * 1500);
     CountingBuffer device(&bytes);
     ASSERT_TRUE(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
-    const Picture picture = readBitmap(device, kUsedArea);
+    const Picture picture = readArea(PictureKind::Bitmap, device, kUsedArea);
     EXPECT_EQ(picture.size, QSize(2000, 1500));
     // Headers (14 + 4 + 40) and 128 rows of 128 pixels of 3 bytes.
     EXPECT_EQ(device.bytesRead, 58 + 128 * 128 * 3);
