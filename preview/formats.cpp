@@ -15,18 +15,27 @@ namespace tavrenel::preview {
 
 namespace {
 
+// The filter's names are the editor's texts: they are translated in the
+// context of its main window.
 constexpr const char *kJpegExtensions[] = {"jpg", "jpeg", "jpe", "jfif"};
-constexpr FilterEntry kJpegFilter[] = {{"JPEG Image File", "*.jpg"}, {"JPEG Image File", "*.jpeg"}};
+constexpr FilterEntry kJpegFilter[] = {
+    {QT_TRANSLATE_NOOP("tavrenel::app::TForm1", "JPEG Image File"), "*.jpg"},
+    {QT_TRANSLATE_NOOP("tavrenel::app::TForm1", "JPEG Image File"), "*.jpeg"}};
 constexpr const char *kBitmapExtensions[] = {"bmp", "dib"};
-constexpr FilterEntry kBitmapFilter[] = {{"Bitmaps", "*.bmp"}};
+constexpr FilterEntry kBitmapFilter[] = {
+    {QT_TRANSLATE_NOOP("tavrenel::app::TForm1", "Bitmaps"), "*.bmp"}};
 constexpr const char *kPngExtensions[] = {"png"};
-constexpr FilterEntry kPngFilter[] = {{"PNG Image File", "*.png"}};
+constexpr FilterEntry kPngFilter[] = {
+    {QT_TRANSLATE_NOOP("tavrenel::app::TForm1", "PNG Image File"), "*.png"}};
 constexpr const char *kGifExtensions[] = {"gif"};
-constexpr FilterEntry kGifFilter[] = {{"GIF Image File", "*.gif"}};
+constexpr FilterEntry kGifFilter[] = {
+    {QT_TRANSLATE_NOOP("tavrenel::app::TForm1", "GIF Image File"), "*.gif"}};
 constexpr const char *kWebpExtensions[] = {"webp"};
-constexpr FilterEntry kWebpFilter[] = {{"WebP Image File", "*.webp"}};
+constexpr FilterEntry kWebpFilter[] = {
+    {QT_TRANSLATE_NOOP("tavrenel::app::TForm1", "WebP Image File"), "*.webp"}};
 constexpr const char *kTiffExtensions[] = {"tif", "tiff"};
-constexpr FilterEntry kTiffFilter[] = {{"TIFF Image File", "*.tif;*.tiff"}};
+constexpr FilterEntry kTiffFilter[] = {
+    {QT_TRANSLATE_NOOP("tavrenel::app::TForm1", "TIFF Image File"), "*.tif;*.tiff"}};
 
 constexpr PictureFormat kFormats[] = {
     {PictureKind::Jpeg, kJpegExtensions, kJpegFilter, readJpeg},
@@ -67,7 +76,7 @@ PictureKind pictureKind(const QString &path)
     return format ? format->kind : PictureKind::Unknown;
 }
 
-QString pictureFilter(const std::function<QString(const char *)> &translate)
+QString pictureFilter(const std::function<QString(const char *)> &shownName)
 {
     QStringList all;
     QStringList entries;
@@ -75,7 +84,7 @@ QString pictureFilter(const std::function<QString(const char *)> &translate)
         for (const FilterEntry &entry : format.filter) {
             all << QString::fromLatin1(entry.patterns).split(u';');
             const QString patterns = QString::fromLatin1(entry.patterns);
-            entries << translate(entry.name) + QStringLiteral(" (") + patterns + u')' << patterns;
+            entries << shownName(entry.name) + QStringLiteral(" (") + patterns + u')' << patterns;
         }
     for (const PictureFormat &format : kFormats)
         for (const char *name : format.extensions) {
@@ -84,8 +93,8 @@ QString pictureFilter(const std::function<QString(const char *)> &translate)
                 all << pattern;
         }
     const QString joined = all.join(u';');
-    return translate("All") + QStringLiteral(" (") + joined + QStringLiteral(")|") + joined + u'|' +
-           entries.join(u'|');
+    return shownName(QT_TRANSLATE_NOOP("tavrenel::app::TForm1", "All")) + QStringLiteral(" (") +
+           joined + QStringLiteral(")|") + joined + u'|' + entries.join(u'|');
 }
 
 PictureRegion decodePicture(PictureKind kind, QByteArrayView bytes, const AreaChooser &choose)

@@ -54,8 +54,8 @@ PictureKind pictureKind(const QString &path);
 
 // The open dialog's filter, "name (patterns)|patterns|…": first "All" with
 // every extension (the entries' patterns in order, then the others), then
-// each format's own entries. `translate` gives the shown names.
-QString pictureFilter(const std::function<QString(const char *)> &translate);
+// each format's own entries. `shownName` translates the names.
+QString pictureFilter(const std::function<QString(const char *)> &shownName);
 
 // The reader of a kind, over bytes in memory (built-in pictures, tests,
 // fuzzers): the same reader the files go through.
