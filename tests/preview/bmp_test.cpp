@@ -9,11 +9,14 @@
 #include "support/decode.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <vector>
 
 using namespace tavrenel;
@@ -583,5 +586,66 @@ TEST(BitmapHugeHeader, RunLengthLoadsInBoundedMemory)
     EXPECT_EQ(picture.pixels.pixel(0, 0), testpictures::paletteEntry(0));
     EXPECT_EQ(picture.pixels.pixel(127, 127), testpictures::paletteEntry(0));
 }
+
+// The caps of limits.h on the programs' road: a run-length bitmap declaring
+// 100000 x 100000 loads at its top-left, but a placement or overview that
+// would hold more than kMaxHeldPixels is refused before any pixel is decoded.
+struct HugeRunLengthCase
+{
+    const char *desc;
+    std::function<QString(const QString &path)> load; // the message, or "(loaded)"
+    const char *expected;
+};
+
+class BitmapCapsOnTheRoad : public ::testing::TestWithParam<HugeRunLengthCase>
+{
+};
+
+TEST_P(BitmapCapsOnTheRoad, LoadedOrRefused)
+{
+    QByteArray bytes = testpictures::encodeBitmap(kRle8Form);
+    putU32(bytes, kInfoAt + 4, 100000);
+    putU32(bytes, kInfoAt + 8, 100000);
+    setStream(bytes, QByteArray("\x00\x02\x00\xff\x05\x07\x00\x01", 8));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("huge.bmp"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    QString message = QStringLiteral("(loaded)");
+    try {
+        message = GetParam().load(path);
+    } catch (const Error &e) {
+        message = e.message();
+    }
+    EXPECT_EQ(message, QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BitmapCapsOnTheRoad,
+    ::testing::Values(HugeRunLengthCase{"top_left_loads",
+                                        [](const QString &path) {
+                                            return loadPlaced(path).screen.size() == QSize(128, 128)
+                                                       ? QStringLiteral("(loaded)")
+                                                       : QStringLiteral("(wrong size)");
+                                        },
+                                        "(loaded)"},
+                      // Fit needs every row down to the last, 12500 x 12500 reduced pixels.
+                      HugeRunLengthCase{"fit_refused",
+                                        [](const QString &path) {
+                                            loadPlaced(path,
+                                                       fitPlacement(QSize(100000, 100000), 0));
+                                            return QStringLiteral("(loaded)");
+                                        },
+                                        "Bitmap image is not valid"},
+                      HugeRunLengthCase{"overview_refused",
+                                        [](const QString &path) {
+                                            loadOverview(path, QSize(20000, 20000));
+                                            return QStringLiteral("(loaded)");
+                                        },
+                                        "Bitmap image is not valid"}),
+    tavrenel::testing::caseName);
 
 } // namespace
