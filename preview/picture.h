@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "preview/formats.h"
 #include "preview/placement.h"
+#include "preview/strips.h"
 
 #include <QImage>
 #include <QSize>
@@ -11,7 +12,7 @@
 namespace tavrenel::preview {
 
 // The editor uses only the top-left 128 x 128 pixels of a picture by default.
-inline constexpr QSize kUsedArea{128, 128};
+inline constexpr QSize kUsedArea{kScreenSize, kScreenSize};
 
 // Loads the part of a picture file that `choose` asks for, through the
 // reader its extension picks (see formats.h). Only a regular file is read,

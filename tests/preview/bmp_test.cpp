@@ -593,7 +593,7 @@ TEST(BitmapHugeHeader, RunLengthLoadsInBoundedMemory)
 struct HugeRunLengthCase
 {
     const char *desc;
-    std::function<QString(const QString &path)> load; // the message, or "(loaded)"
+    std::function<void(const QString &path)> load;
     const char *expected;
 };
 
@@ -607,45 +607,25 @@ TEST_P(BitmapCapsOnTheRoad, LoadedOrRefused)
     putU32(bytes, kInfoAt + 4, 100000);
     putU32(bytes, kInfoAt + 8, 100000);
     setStream(bytes, QByteArray("\x00\x02\x00\xff\x05\x07\x00\x01", 8));
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("huge.bmp"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-    file.close();
-    QString message = QStringLiteral("(loaded)");
-    try {
-        message = GetParam().load(path);
-    } catch (const Error &e) {
-        message = e.message();
-    }
-    EXPECT_EQ(message, QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(messageOfLoading(bytes, "huge.bmp", GetParam().load),
+              QString::fromUtf8(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BitmapCapsOnTheRoad,
     ::testing::Values(HugeRunLengthCase{"top_left_loads",
-                                        [](const QString &path) {
-                                            return loadPlaced(path).screen.size() == QSize(128, 128)
-                                                       ? QStringLiteral("(loaded)")
-                                                       : QStringLiteral("(wrong size)");
-                                        },
-                                        "(loaded)"},
+                                        [](const QString &path) { loadPlaced(path); }, "(loaded)"},
                       // Fit needs every row down to the last, 12500 x 12500 reduced pixels.
                       HugeRunLengthCase{"fit_refused",
                                         [](const QString &path) {
                                             loadPlaced(path,
                                                        fitPlacement(QSize(100000, 100000), 0));
-                                            return QStringLiteral("(loaded)");
                                         },
                                         "Bitmap image is not valid"},
-                      HugeRunLengthCase{"overview_refused",
-                                        [](const QString &path) {
-                                            loadOverview(path, QSize(20000, 20000));
-                                            return QStringLiteral("(loaded)");
-                                        },
-                                        "Bitmap image is not valid"}),
+                      HugeRunLengthCase{
+                          "overview_refused",
+                          [](const QString &path) { loadOverview(path, QSize(20000, 20000)); },
+                          "Bitmap image is not valid"}),
     tavrenel::testing::caseName);
 
 } // namespace

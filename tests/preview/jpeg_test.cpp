@@ -9,8 +9,6 @@
 #include "support/decode.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -150,20 +148,8 @@ TEST_P(JpegFailures, ReportLibraryMessageNumber)
     EXPECT_EQ(message, QString::fromUtf8(c.expected)) << "read from a device";
 
     // And from a file, as both programs load it.
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("picture.jpg"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(data), data.size());
-    file.close();
-    message = QStringLiteral("(no error)");
-    try {
-        loadPlaced(path);
-    } catch (const Error &e) {
-        message = e.message();
-    }
-    EXPECT_EQ(message, QString::fromUtf8(c.expected)) << "loaded and placed";
+    EXPECT_EQ(messageOfPlacing(data, "picture.jpg"), QString::fromUtf8(c.expected))
+        << "loaded and placed";
 }
 
 INSTANTIATE_TEST_SUITE_P(

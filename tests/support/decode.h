@@ -5,11 +5,13 @@
 // exactly the readers and the loader the programs use.
 #include "preview/formats.h"
 #include "preview/picture.h"
+#include "support/files.h"
 
 #include <QBuffer>
 #include <QByteArrayView>
 #include <QIODevice>
 #include <QSize>
+#include <QTemporaryDir>
 
 #include <climits>
 
@@ -76,6 +78,32 @@ inline Picture decodeWebp(QByteArrayView bytes, QSize area = preview::kUsedArea)
 inline Picture decodeTiff(QByteArrayView bytes, QSize area = preview::kUsedArea)
 {
     return decodeArea(preview::PictureKind::Tiff, bytes, area);
+}
+
+// Writes `bytes` as a file called `name` in a temporary folder and hands it
+// to `load` as the programs would; the error's message, or "(loaded)".
+template <typename Load>
+QString messageOfLoading(const QByteArray &bytes, const char *name, Load load)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return QStringLiteral("(no temporary folder)");
+    const QString path = folder.filePath(QString::fromUtf8(name));
+    writeFile(path, bytes);
+    try {
+        load(path);
+    } catch (const Error &e) {
+        return e.message();
+    }
+    return QStringLiteral("(loaded)");
+}
+
+// The same through loadPlaced with a placement, as tavrenel-export loads.
+inline QString messageOfPlacing(const QByteArray &bytes, const char *name,
+                                const preview::Placement &placement = {})
+{
+    return messageOfLoading(bytes, name,
+                            [&](const QString &path) { preview::loadPlaced(path, placement); });
 }
 
 } // namespace tavrenel::testing
