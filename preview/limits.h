@@ -41,12 +41,17 @@ inline constexpr qint64 kMaxInflatedBytes = qint64(1) << 28;
 // Ancillary chunks (text, colour profiles) are kept in memory while read.
 inline constexpr std::size_t kMaxChunkBytes = 16 << 20;
 
-// GIF: an interlaced frame is read whole; a larger one is refused, as a small
-// file can declare a huge frame whose data compresses to almost nothing.
+// GIF: an interlaced frame comes in four passes, each over the whole frame,
+// so most of it is decoded whatever the area; a larger one is refused, as a
+// small file can declare a huge frame whose data compresses to almost
+// nothing. 2^24 pixels (a 4096 x 4096 frame) decode in about 0.1 s.
 inline constexpr qint64 kMaxInterlacedFramePixels = qint64(1) << 24;
-// The rows of a plain frame are decoded down to the last one used; a frame
-// larger than this is refused, for the same reason.
-inline constexpr qint64 kMaxFramePixels = kMaxHeldPixels;
+// A plain frame is decoded row by row down to the last row the area uses,
+// the rows above it included (LZW data is read from its start). Frame width
+// times those rows may not pass this: a 1 MB file of the longest LZW strings
+// (about 4091 pixels per 12-bit code) holds 2.7 Gpixels, 7 s of decoding;
+// 2^26 pixels (an 8192 x 8192 frame, fitted) take 0.3 s.
+inline constexpr qint64 kMaxFramePixels = qint64(1) << 26;
 
 // WebP: the headers (and the metadata chunks that may come before the
 // picture's own header) are collected up to this size.
