@@ -12,6 +12,7 @@
 #include <climits>
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -54,9 +55,20 @@ struct Source
     qint64 end = 0;
 };
 
+// The longest chunk other than image data is kMaxChunkBytes: libpng 1.6
+// only warns about a longer one and goes on to read it.
+bool chunkTooLong(const png_byte *header)
+{
+    const std::uint32_t length = std::uint32_t(header[0]) << 24 | std::uint32_t(header[1]) << 16 |
+                                 std::uint32_t(header[2]) << 8 | header[3];
+    return length > limits::kMaxChunkBytes && std::memcmp(header + 4, "IDAT", 4) != 0;
+}
+
 void readBytes(png_structp png, png_bytep to, std::size_t count)
 {
     auto *source = static_cast<Source *>(png_get_io_ptr(png));
+    const png_bytep start = to;
+    const std::size_t asked = count;
     while (count > 0) {
         if (source->at == source->end) {
             const qint64 got = source->device->read(source->buffer.get(), limits::kReadChunk);
@@ -71,6 +83,10 @@ void readBytes(png_structp png, png_bytep to, std::size_t count)
         to += n;
         count -= n;
     }
+    // A chunk's length and type come in one read of 8 bytes.
+    if ((png_get_io_state(png) & PNG_IO_MASK_LOC) == PNG_IO_CHUNK_HDR && asked == 8 &&
+        chunkTooLong(start))
+        png_error(png, "chunk too long");
 }
 
 // The picture's layout once the library's transformations are set: one byte
@@ -114,6 +130,11 @@ bool guardedReadLayout(png_structp png, png_infop info, Layout &layout, RawPalet
         return false;
     png_set_user_limits(png, png_uint_32(limits::kMaxPngWidth), 0x7fffffff);
     png_set_chunk_malloc_max(png, limits::kMaxChunkBytes);
+    // Of the ancillary chunks only tRNS matters here; libpng reads through
+    // the others (to check them) without keeping or inflating them. Text and
+    // colour profiles may come compressed: a small file of a thousand such
+    // chunks would otherwise be inflated a thousand times over.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     const int colourType = png_get_color_type(png, info);
     const int depth = png_get_bit_depth(png, info);
