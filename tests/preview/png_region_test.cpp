@@ -71,9 +71,9 @@ void deflateInto(z_stream &z, const Bytef *in, qint64 count, int flush, QByteArr
     } while (z.avail_out == 0);
 }
 
-// A zlib stream of `count` zero bytes, made in about a millisecond per 100
-// MiB: after a full flush the compressor starts afresh, so every further
-// megabyte of zeros compresses to the same bytes, which are repeated.
+// A zlib stream of `count` zero bytes, made in milliseconds even for 256 MiB:
+// after a full flush the compressor starts afresh, so every further megabyte
+// of zeros compresses to the same bytes, which are repeated.
 QByteArray zeroStream(qint64 count)
 {
     constexpr qint64 kPiece = qint64(1) << 20;
@@ -197,8 +197,12 @@ class PngRegions : public ::testing::TestWithParam<RegionCase>
 TEST_P(PngRegions, SameAsTheWholePictureCut)
 {
     const RegionCase &c = GetParam();
-    expectSameRegion(readRegion(testpictures::encodePng(c.form), c.area),
-                     expectedRegion(c.form, c.area));
+    const QByteArray bytes = testpictures::encodePng(c.form);
+    const PictureRegion region = readRegion(bytes, c.area);
+    expectSameRegion(region, expectedRegion(c.form, c.area));
+    // The same as the reader's own whole picture, cut afterwards.
+    const PictureRegion whole = readRegion(bytes, {1, QRect(0, 0, c.form.width, c.form.height)});
+    expectSameRegion(region, regionOf(whole.pixels, whole.info, c.area));
 }
 
 // Every layout with every area: the pictures are 203 x 157 or 157 x 203, so
