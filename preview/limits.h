@@ -32,13 +32,18 @@ inline constexpr long kMaxJpegDecoderMemory = long(kMaxJpegCoefficientBytes) + (
 inline constexpr int kMaxJpegScans = 100;
 
 // PNG: rows wider than this are refused (libpng keeps three rows of the whole
-// width, and 4 Mpixels of 16-bit RGBA are already 32 MiB each).
+// width, and 4 Mpixels of 16-bit RGBA are already 32 MiB each). libpng's own
+// default is a million pixels.
 inline constexpr qint64 kMaxPngWidth = qint64(1) << 22;
-// The most image data inflated for one picture: an interlaced picture is
-// inflated whole, a plain one down to the last row used; a small file that
-// declares more (a decompression bomb) is refused before any of it is read.
+// The most image data inflated for one picture: a plain picture is inflated
+// down to the last row of the area asked for, an interlaced one whole (its
+// last pass brings every other row). A small file that declares more (a
+// decompression bomb) is refused before any of it is read.
 inline constexpr qint64 kMaxInflatedBytes = qint64(1) << 28;
-// Ancillary chunks (text, colour profiles) are kept in memory while read.
+// The longest chunk other than image data; a longer one refuses the file.
+// The reader keeps only the palette and transparency; every other ancillary
+// chunk (text, colour profiles) is read through without being kept or
+// inflated, and none is this long in a picture any encoder writes.
 inline constexpr std::size_t kMaxChunkBytes = 16 << 20;
 
 // GIF: an interlaced frame comes in four passes, each over the whole frame,
