@@ -36,7 +36,7 @@ inline Command peer(const char *program, const char *package, std::vector<std::s
 
 enum class Answer {
     Done, // the run must end with status 0
-    Any,  // loading or refusing are both answers; the message becomes the label
+    Any,  // loading (0) or refusing (1) are both answers; the message becomes the label
 };
 
 // Registers `name`: one run of the command per repetition, its standard
@@ -57,7 +57,8 @@ inline benchmark::internal::Benchmark *registerProcess(const std::string &name,
             state.SetIterationTime(outcome.cpuSeconds);
         }
         const std::string message = firstLine(errorFile);
-        if (!outcome.started || outcome.signalled || (answer == Answer::Done && !outcome.ok)) {
+        const int highest = answer == Answer::Done ? 0 : 1;
+        if (!outcome.started || outcome.signalled || outcome.status > highest) {
             const std::string why = !outcome.started    ? "could not be started"
                                     : outcome.signalled ? "killed by a signal"
                                                         : "failed: " + message;
@@ -150,6 +151,8 @@ public:
                     std::snprintf(text, sizeof text, "<= %.2fx: %s", goal.maxRatio,
                                   judge(subject <= goal.maxRatio * baseline));
                     verdict += text;
+                } else if (goal.maxRatio > 0) {
+                    verdict += "(no baseline)";
                 }
                 if (goal.maxPeakMB > 0) {
                     std::snprintf(text, sizeof text, "%s<= %.0f MB: %s",
@@ -212,7 +215,7 @@ private:
         char text[120];
         const double t = ms(name);
         if (t < 0)
-            std::snprintf(text, sizeof text, "%s (skipped)", programOf(name).c_str());
+            std::snprintf(text, sizeof text, "%s (not run)", programOf(name).c_str());
         else
             std::snprintf(text, sizeof text, "%s %.1f ms %.1f MB", programOf(name).c_str(), t,
                           peakMB(name));

@@ -21,7 +21,11 @@ if ! command -v prlimit >/dev/null; then
     exit 2
 fi
 if [ ! -x "$exporter" ] || [ ! -x "$build/bench/hostile_files" ] || [ ! -x "$build/bench/make_seeds" ]; then
-    cmake --build "$build" -j"$(nproc)" --target tavrenel-export hostile_files make_seeds
+    cmake --build "$build" -j"$(nproc)" --target tavrenel-export hostile_files make_seeds || {
+        echo "check-hostile: cannot build the programs in $build (configured with" \
+            "-DTAVRENEL_BUILD_BENCHMARKS=ON?)" >&2
+        exit 2
+    }
 fi
 
 tmp=$(mktemp -d)
