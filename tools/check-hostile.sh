@@ -9,8 +9,7 @@
 # the processor limit reached) or any other status fails the check, naming
 # the file.
 # Usage: tools/check-hostile.sh [build folder]   (default: build, as
-# tools/test.sh leaves it; it must have the benchmarks, which it builds if
-# they are missing)
+# tools/test.sh leaves it: configured with the benchmarks)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,13 +19,12 @@ if ! command -v prlimit >/dev/null; then
     echo "check-hostile: prlimit not found (Debian package util-linux)" >&2
     exit 2
 fi
-if [ ! -x "$exporter" ] || [ ! -x "$build/bench/hostile_files" ] || [ ! -x "$build/bench/make_seeds" ]; then
-    cmake --build "$build" -j"$(nproc)" --target tavrenel-export hostile_files make_seeds || {
-        echo "check-hostile: cannot build the programs in $build (configured with" \
-            "-DTAVRENEL_BUILD_BENCHMARKS=ON?)" >&2
-        exit 2
-    }
-fi
+# Up to date already after tools/test.sh; built here when run on its own.
+cmake --build "$build" -j"$(nproc)" --target tavrenel-export hostile_files make_seeds >/dev/null || {
+    echo "check-hostile: cannot build the programs in $build (configured with" \
+        "-DTAVRENEL_BUILD_BENCHMARKS=ON?)" >&2
+    exit 2
+}
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
