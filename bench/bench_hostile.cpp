@@ -47,7 +47,7 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-66s %-26s %9s %8s %7s  %s\n", "file", "road", "cpu ms", "MB", "KB",
+        std::printf("\n%-70s %-26s %9s %8s %7s  %s\n", "file", "road", "cpu ms", "MB", "KB",
                     "answer");
         double worstMs = 0, worstMB = 0;
         int missed = 0;
@@ -59,7 +59,7 @@ public:
             missed += miss.empty() ? 0 : 1;
             worstMs = std::max(worstMs, t);
             worstMB = std::max(worstMB, peak);
-            std::printf("%-66s %-26s %9.1f %8.1f %7.1f  %s%s%s\n", entry.file.name.c_str(),
+            std::printf("%-70s %-26s %9.1f %8.1f %7.1f  %s%s%s\n", entry.file.name.c_str(),
                         entry.road.c_str(), t, peak,
                         double(QFile(QFile::decodeName(entry.path.c_str())).size()) / 1e3,
                         answer.c_str(), miss.empty() ? "" : "  <- GOAL MISSED: ", miss.c_str());

@@ -75,7 +75,7 @@ int main(int argc, char **argv)
 
     bool met = true;
     double worstSeconds = 0, worstWall = 0, worstMB = 0;
-    std::printf("%-66s %-6s %8s %7s %7s %6s  %s\n", "file", "road", "bytes", "cpu s", "wall s",
+    std::printf("%-70s %-6s %8s %7s %7s %6s  %s\n", "file", "road", "bytes", "cpu s", "wall s",
                 "MB", "answer");
     for (const HostileFile &file : hostileFiles()) {
         const std::string path = files + "/" + file.fileName;
@@ -92,7 +92,7 @@ int main(int argc, char **argv)
             worstSeconds = std::max(worstSeconds, run.cpuSeconds);
             worstWall = std::max(worstWall, run.wallSeconds);
             worstMB = std::max(worstMB, run.maxRssMB);
-            std::printf("%-66s %-6s %8lld %7.3f %7.3f %6.1f  %s%s%s\n", file.name.c_str(),
+            std::printf("%-70s %-6s %8lld %7.3f %7.3f %6.1f  %s%s%s\n", file.name.c_str(),
                         options.empty() ? "corner" : options[0].c_str() + 2,
                         static_cast<long long>(bytes), run.cpuSeconds, run.wallSeconds,
                         run.maxRssMB, answer.c_str(),
