@@ -193,7 +193,8 @@ QImage nearest(const PictureRegion &region, const Placement &placement)
             const QPoint reduced(p.x() / f, p.y() / f);
             if (!held.contains(reduced))
                 continue;
-            line[sx] = region.pixels.pixel(reduced - region.origin);
+            const QPoint at = reduced - region.origin;
+            line[sx] = reinterpret_cast<const QRgb *>(region.pixels.constScanLine(at.y()))[at.x()];
         }
     }
     return screen;
