@@ -59,10 +59,12 @@ inline constexpr qint64 kMaxWebpDecodedPixels = qint64(1) << 26;
 // whole at 4 bytes a pixel, next to the rows it decodes: pictures larger than
 // this (128 MiB) are refused.
 inline constexpr qint64 kMaxWebpWholePixels = qint64(1) << 25;
-// The data of a lossless picture is given to the decoder in pieces this large
-// (a lossy one's in kReadChunk): each time a piece runs out in the middle of
-// a row, the decoder goes back up to 8 rows and decodes them again.
-inline constexpr qint64 kWebpLosslessAppendBytes = qint64(1) << 20;
+// The data of a lossy picture is read and given to the decoder in pieces this
+// small (the headers too), as the decoder decodes as far as its data goes,
+// past the area's rows as well. A lossless decoder goes back up to 8 rows
+// each time a piece ends inside one, so that its pieces are larger.
+inline constexpr qint64 kWebpLossyPieceBytes = 8 << 10;
+inline constexpr qint64 kWebpLosslessPieceBytes = qint64(1) << 20;
 
 // TIFF: the most the library may allocate at once (a strip or tile buffer, a
 // tag's values): a 48-Mpixel RGB picture stored as one strip still loads,

@@ -28,30 +28,33 @@ struct DecoderDeleter
     void operator()(WebPIDecoder *decoder) const { WebPIDelete(decoder); }
 };
 
-// Replaces `bytes` with up to `count` bytes of the device; false at the end.
-bool readNext(QIODevice &device, std::vector<std::uint8_t> &bytes, qint64 count)
+// Reads up to `count` more bytes of the device, after `bytes` or in their
+// place; false at the end.
+bool readMore(QIODevice &device, std::vector<std::uint8_t> &bytes, qint64 count, bool keep)
 {
-    bytes.resize(std::size_t(count));
-    const qint64 got = device.read(reinterpret_cast<char *>(bytes.data()), count);
-    bytes.resize(std::size_t(std::max<qint64>(got, 0)));
+    const std::size_t at = keep ? bytes.size() : 0;
+    bytes.resize(at + std::size_t(count));
+    const qint64 got = device.read(reinterpret_cast<char *>(bytes.data() + at), count);
+    bytes.resize(at + std::size_t(std::max<qint64>(got, 0)));
     return got > 0;
 }
 
-// Reads until the headers tell the picture's size and kind: the first bytes
-// of the file, the headers among them, are left in `bytes`.
+// Reads until the headers tell the picture's size and kind (lossy or
+// lossless): the first bytes of the file, the headers among them, are left in
+// `bytes`. An extended file tells its size first; its kind comes with the
+// picture's own header, after the metadata chunks that may stand before it.
 void readHeaders(QIODevice &device, std::vector<std::uint8_t> &bytes,
                  WebPBitstreamFeatures &features)
 {
-    std::vector<std::uint8_t> more;
     for (;;) {
         const qint64 room = limits::kMaxWebpHeaderBytes - qint64(bytes.size());
-        if (room <= 0 || !readNext(device, more, std::min(limits::kReadChunk, room)))
+        if (room <= 0 ||
+            !readMore(device, bytes, std::min(limits::kWebpLossyPieceBytes, room), true))
             invalid();
-        bytes.insert(bytes.end(), more.begin(), more.end());
         const VP8StatusCode status = WebPGetFeatures(bytes.data(), bytes.size(), &features);
-        if (status == VP8_STATUS_OK)
+        if (status == VP8_STATUS_OK && (features.format != 0 || features.has_animation))
             return;
-        if (status != VP8_STATUS_NOT_ENOUGH_DATA)
+        if (status != VP8_STATUS_OK && status != VP8_STATUS_NOT_ENOUGH_DATA)
             invalid();
     }
 }
@@ -194,12 +197,24 @@ PictureRegion readWebp(QIODevice &device, const AreaChooser &choose)
     std::unique_ptr<WebPIDecoder, DecoderDeleter> decoder(WebPIDecode(nullptr, 0, &config));
     if (!decoder)
         invalid();
-    const qint64 appendBytes = lossless ? limits::kWebpLosslessAppendBytes : limits::kReadChunk;
+    // The decoder decodes as far as its data goes, also past the area's rows:
+    // a lossy picture is given small pieces, which the decoder copies and lets
+    // go of once decoded. A lossless decoder keeps all of its data, and goes
+    // back up to 8 rows whenever a piece ends inside one: it is given large
+    // pieces, and reads them in place here (so that it does not copy all it
+    // holds again as it grows).
+    const qint64 piece = lossless ? limits::kWebpLosslessPieceBytes : limits::kWebpLossyPieceBytes;
+    const auto give = [&] {
+        return lossless ? WebPIUpdate(decoder.get(), bytes.data(), bytes.size())
+                        : WebPIAppend(decoder.get(), bytes.data(), bytes.size());
+    };
+    // A lossy picture without an alpha plane comes out opaque; a lossless one
+    // may have alpha whatever its header says.
+    const bool mayBeTransparent = lossless || features.has_alpha;
     const int needed = int(rows.endRow() - crop.top); // crop rows down to the area's last
     const int skipped = int(rows.firstColumn() - crop.left);
     int taken = 0;
-    // The decoder copies what it is given; the headers read so far go first.
-    VP8StatusCode status = WebPIAppend(decoder.get(), bytes.data(), bytes.size());
+    VP8StatusCode status = give(); // the headers, and what came with them
     for (;;) {
         if (status != VP8_STATUS_OK && status != VP8_STATUS_SUSPENDED)
             invalid();
@@ -210,7 +225,8 @@ PictureRegion readWebp(QIODevice &device, const AreaChooser &choose)
             if (!rows.wants(y))
                 continue;
             QRgb *line = window.row(taken) + skipped;
-            overWhiteRow(line, rows.columns());
+            if (mayBeTransparent)
+                overWhiteRow(line, rows.columns());
             rows.addRow(y, line);
         }
         // Stop as soon as the area is done: the rest of the file is never read.
@@ -219,9 +235,9 @@ PictureRegion readWebp(QIODevice &device, const AreaChooser &choose)
         if (status == VP8_STATUS_OK)
             invalid();
         window.moveTo(taken, config.output, decoder.get());
-        if (!readNext(device, bytes, appendBytes))
+        if (!readMore(device, bytes, piece, lossless))
             invalid(); // the file ends before the rows of the area
-        status = WebPIAppend(decoder.get(), bytes.data(), bytes.size());
+        status = give();
     }
     return rows.take();
 }
