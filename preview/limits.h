@@ -53,7 +53,7 @@ inline constexpr qint64 kMaxWebpHeaderBytes = 16 << 20;
 // The rows of a picture are decoded from its top down to the last one used,
 // and come out of the decoder all at once when its data is very compressed (a
 // flat picture, a small hostile file): the width times those rows is kept
-// within this (256 MiB of rows at worst, about 0.5 s).
+// within this (256 MiB of rows at worst, about 0.3 s for a flat picture).
 inline constexpr qint64 kMaxWebpDecodedPixels = qint64(1) << 26;
 // The decoder holds a lossless picture, and the alpha plane of a lossy one,
 // whole at 4 bytes a pixel, next to the rows it decodes: pictures larger than

@@ -82,13 +82,14 @@ Crop cropFor(const RegionRows &rows, QSize size)
 }
 
 // The memory the decoder writes the crop's rows into. The decoder wants an
-// output buffer for the whole crop and writes row y at `rgba + y * stride`,
+// output buffer for the whole crop, and writes row y at `rgba + y * stride`,
 // reading `rgba` from the output description each time it writes rows. Once
-// the rows written so far are taken, `rgba` is moved back by as many rows,
-// so that the next row lands at the start of the memory again: only the rows
-// written during one append are ever touched, and memory the program never
-// writes costs nothing until it is. (Should the decoder keep an address of
-// its own, the rows are read where a whole-crop buffer has them.)
+// the rows written so far are taken, `rgba` is moved back by as many rows, so
+// that the next row lands at the start of the memory again: only as many rows
+// as the decoder writes from one piece of data are ever touched, and memory
+// allocated but never written takes no room. (Should the decoder report an
+// address other than the one given, it keeps its own: the rows are then
+// read where a buffer for the whole crop has them.)
 class RowWindow
 {
 public:

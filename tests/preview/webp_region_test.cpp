@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -206,7 +207,7 @@ QImage expectedRegion(const QImage &whole, const DecodeArea &area)
                  y < std::min(whole.height(), (rect.top() + j + 1) * f); ++y)
                 for (int x = (rect.left() + i) * f;
                      x < std::min(whole.width(), (rect.left() + i + 1) * f); ++x) {
-                    const QRgb p = whole.pixel(x, y);
+                    const QRgb p = reinterpret_cast<const QRgb *>(whole.constScanLine(y))[x];
                     sum[0] += qRed(p);
                     sum[1] += qGreen(p);
                     sum[2] += qBlue(p);
@@ -233,7 +234,6 @@ struct Source
 {
     const char *name;
     std::function<QByteArray()> encode;
-    bool lossless;
 };
 
 const Source kSources[] = {
@@ -241,28 +241,23 @@ const Source kSources[] = {
      [] {
          return testpictures::encodeWebp(
              {.width = kPhoto.width(), .height = kPhoto.height(), .lossless = false});
-     },
-     false},
+     }},
     {"lossy_simple_filter",
-     [] { return encodeSimpleFilter({.width = kPhoto.width(), .height = kPhoto.height()}); },
-     false},
+     [] { return encodeSimpleFilter({.width = kPhoto.width(), .height = kPhoto.height()}); }},
     {"lossy_alpha",
      [] {
          return testpictures::encodeWebp({.width = kPhoto.width(),
                                           .height = kPhoto.height(),
                                           .lossless = false,
                                           .alpha = true});
-     },
-     false},
+     }},
     {"lossless",
-     [] { return testpictures::encodeWebp({.width = kPhoto.width(), .height = kPhoto.height()}); },
-     true},
+     [] { return testpictures::encodeWebp({.width = kPhoto.width(), .height = kPhoto.height()}); }},
     {"lossless_alpha",
      [] {
          return testpictures::encodeWebp(
              {.width = kPhoto.width(), .height = kPhoto.height(), .alpha = true});
-     },
-     true},
+     }},
 };
 
 struct Area
@@ -302,6 +297,14 @@ std::vector<RegionCase> regionCases()
         for (const Area &area : kAreas)
             cases.push_back({std::string(source.name) + "_" + area.name, &source, area.area});
     return cases;
+}
+
+const Source &sourceNamed(const char *name)
+{
+    for (const Source &source : kSources)
+        if (std::strcmp(source.name, name) == 0)
+            return source;
+    throw std::invalid_argument(name);
 }
 
 struct Encoded
@@ -351,7 +354,7 @@ TEST(Regions, LosslessIsTheSource)
 {
     for (const bool alpha : {false, true}) {
         const WebpForm form{.width = kPhoto.width(), .height = kPhoto.height(), .alpha = alpha};
-        const Encoded &file = encoded(kSources[alpha ? 4 : 3]);
+        const Encoded &file = encoded(sourceNamed(alpha ? "lossless_alpha" : "lossless"));
         EXPECT_TRUE(testpictures::samePixels(
             file.whole, testpictures::expectedWebpPixels(form, file.bytes), kPhoto))
             << alpha;
@@ -376,7 +379,7 @@ QByteArray cutInImage(const QByteArray &file, double kept)
 struct CutCase
 {
     const char *desc;
-    int source;  // in kSources
+    const char *source;
     double kept; // of the picture's data
     DecodeArea area;
 };
@@ -390,7 +393,7 @@ class CutFiles : public ::testing::TestWithParam<CutCase>
 TEST_P(CutFiles, StillGiveTheAreaAbove)
 {
     const CutCase &c = GetParam();
-    const Encoded &file = encoded(kSources[c.source]);
+    const Encoded &file = encoded(sourceNamed(c.source));
     const PictureRegion region = readRegion(cutInImage(file.bytes, c.kept), c.area);
     const QImage expected = expectedRegion(file.whole, c.area);
     EXPECT_TRUE(testpictures::samePixels(region.pixels, expected, expected.size()));
@@ -398,23 +401,24 @@ TEST_P(CutFiles, StillGiveTheAreaAbove)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CutFiles,
-    ::testing::Values(CutCase{"lossy_top_left", 0, 0.5, {1, QRect(0, 0, 128, 128)}},
-                      CutCase{"lossy_alpha_top_left", 2, 0.5, {1, QRect(0, 0, 128, 128)}},
-                      CutCase{"lossy_top_half_by_4", 0, 0.7, {4, QRect(0, 0, 301, 90)}},
-                      CutCase{"lossless_top_left", 3, 0.5, {1, QRect(0, 0, 128, 128)}},
-                      CutCase{"lossless_top_half_by_2", 4, 0.7, {2, QRect(0, 0, 602, 180)}}),
+    ::testing::Values(
+        CutCase{"lossy_top_left", "lossy", 0.5, {1, QRect(0, 0, 128, 128)}},
+        CutCase{"lossy_alpha_top_left", "lossy_alpha", 0.5, {1, QRect(0, 0, 128, 128)}},
+        CutCase{"lossy_top_half_by_4", "lossy", 0.7, {4, QRect(0, 0, 301, 90)}},
+        CutCase{"lossless_top_left", "lossless", 0.5, {1, QRect(0, 0, 128, 128)}},
+        CutCase{"lossless_top_half_by_2", "lossless_alpha", 0.7, {2, QRect(0, 0, 602, 180)}}),
     caseName);
 
 // The same file cut inside the area's rows is refused.
 TEST(CutFiles, InsideTheAreaAreRefused)
 {
-    for (const int source : {0, 2, 3}) {
-        const Encoded &file = encoded(kSources[source]);
+    for (const char *name : {"lossy", "lossy_alpha", "lossless"}) {
+        const Encoded &file = encoded(sourceNamed(name));
         try {
             readRegion(cutInImage(file.bytes, 0.5), {2, QRect(0, 0, 602, 403)});
-            ADD_FAILURE() << kSources[source].name << " loads";
+            ADD_FAILURE() << name << " loads";
         } catch (const Error &e) {
-            EXPECT_EQ(e.message(), QStringLiteral("WebP image is not valid"));
+            EXPECT_EQ(e.message(), QStringLiteral("WebP image is not valid")) << name;
         }
     }
 }
