@@ -61,6 +61,33 @@ QByteArray encodeSimpleFilter(const WebpForm &form)
     return bytes;
 }
 
+// A lossless picture, encoded as fast as the encoder goes (and so larger:
+// its data comes to the decoder in more pieces).
+QByteArray encodeFastLossless(const WebpForm &form)
+{
+    const QImage source = testpictures::webpSource(form);
+    WebPConfig config;
+    EXPECT_TRUE(WebPConfigInit(&config));
+    config.lossless = 1;
+    config.method = 0;
+    config.quality = 0;
+    WebPPicture picture;
+    EXPECT_TRUE(WebPPictureInit(&picture));
+    picture.use_argb = 1;
+    picture.width = form.width;
+    picture.height = form.height;
+    EXPECT_TRUE(WebPPictureImportRGBA(&picture, source.constBits(), int(source.bytesPerLine())));
+    WebPMemoryWriter writer;
+    WebPMemoryWriterInit(&writer);
+    picture.writer = WebPMemoryWrite;
+    picture.custom_ptr = &writer;
+    EXPECT_TRUE(WebPEncode(&config, &picture));
+    QByteArray bytes(reinterpret_cast<const char *>(writer.mem), qsizetype(writer.size));
+    WebPMemoryWriterClear(&writer);
+    WebPPictureFree(&picture);
+    return bytes;
+}
+
 // Bits written from the lowest of each byte on, as a lossless stream has them.
 class BitWriter
 {
@@ -252,10 +279,10 @@ const Source kSources[] = {
                                           .alpha = true});
      }},
     {"lossless",
-     [] { return testpictures::encodeWebp({.width = kPhoto.width(), .height = kPhoto.height()}); }},
+     [] { return encodeFastLossless({.width = kPhoto.width(), .height = kPhoto.height()}); }},
     {"lossless_alpha",
      [] {
-         return testpictures::encodeWebp(
+         return encodeFastLossless(
              {.width = kPhoto.width(), .height = kPhoto.height(), .alpha = true});
      }},
 };
