@@ -10,8 +10,7 @@
 namespace tavrenel::preview::limits {
 
 // Pixels kept in a returned region (256 MiB of RGB32), and in a picture a
-// reader must hold whole (an interlaced PNG, a lossless WebP, a run-length
-// bitmap).
+// reader must hold whole (an interlaced PNG, a run-length bitmap).
 inline constexpr qint64 kMaxHeldPixels = qint64(1) << 26;
 
 // Bytes read from a file at a time.
@@ -61,8 +60,21 @@ inline constexpr qint64 kMaxFramePixels = qint64(1) << 26;
 // WebP: the headers (and the metadata chunks that may come before the
 // picture's own header) are collected up to this size.
 inline constexpr qint64 kMaxWebpHeaderBytes = 16 << 20;
-// A WebP file is decoded from memory; larger files are refused.
-inline constexpr qint64 kMaxWebpFileBytes = qint64(256) << 20;
+// The rows of a picture are decoded from its top down to the last one used,
+// and come out of the decoder all at once when its data is very compressed (a
+// flat picture, a small hostile file): the width times those rows is kept
+// within this (256 MiB of rows at worst, about 0.3 s for a flat picture).
+inline constexpr qint64 kMaxWebpDecodedPixels = qint64(1) << 26;
+// The decoder holds a lossless picture, and the alpha plane of a lossy one,
+// whole at 4 bytes a pixel, next to the rows it decodes: pictures larger than
+// this (128 MiB) are refused.
+inline constexpr qint64 kMaxWebpWholePixels = qint64(1) << 25;
+// The data of a lossy picture is read and given to the decoder in pieces this
+// small (the headers too), as the decoder decodes as far as its data goes,
+// past the area's rows as well. A lossless decoder goes back up to 8 rows
+// each time a piece ends inside one, so that its pieces are larger.
+inline constexpr qint64 kWebpLossyPieceBytes = 8 << 10;
+inline constexpr qint64 kWebpLosslessPieceBytes = qint64(1) << 20;
 
 // TIFF: the most the library may allocate at once (a strip or tile buffer, a
 // tag's values): a 48-Mpixel RGB picture stored as one strip still loads,
