@@ -35,9 +35,16 @@ int onMessage(TIFF *, void *, const char *, const char *, va_list)
     return 1;
 }
 
+// What the library's input routines are given.
+struct Source
+{
+    QIODevice *device = nullptr;
+    bool mapped = false; // set when the library maps the device
+};
+
 QIODevice &deviceOf(thandle_t handle)
 {
-    return *static_cast<QIODevice *>(handle);
+    return *static_cast<Source *>(handle)->device;
 }
 
 tmsize_t readProc(thandle_t handle, void *to, tmsize_t count)
@@ -84,9 +91,8 @@ toff_t sizeProc(thandle_t handle)
     return toff_t(deviceOf(handle).size());
 }
 
-// The library reads small uncompressed tiles correctly only from a mapped
-// file (unmapped, it rounds its read buffer up and then rejects the tile),
-// so files and memory blocks are mapped; other devices are read.
+// A memory block is given to the library as it is; a file is mapped when
+// the reader opens it so (see OpenTiff).
 int mapProc(thandle_t handle, void **base, toff_t *size)
 {
     QIODevice &device = deviceOf(handle);
@@ -100,6 +106,7 @@ int mapProc(thandle_t handle, void **base, toff_t *size)
         return 0;
     *base = mapped;
     *size = toff_t(length);
+    static_cast<Source *>(handle)->mapped = true;
     return 1;
 }
 
@@ -125,6 +132,9 @@ struct RgbaImage
     TIFFRGBAImage image{};
     bool begun = false;
 
+    RgbaImage() = default;
+    RgbaImage(const RgbaImage &) = delete;
+    RgbaImage &operator=(const RgbaImage &) = delete;
     ~RgbaImage()
     {
         if (begun)
@@ -392,6 +402,10 @@ void shiftSigned(unsigned char *bytes, qint64 count, int bits)
 
 struct Layout
 {
+    // How the samples are read: strips a row at a time (the library then
+    // reads the file a few rows ahead), strips whole (YCbCr blocks span
+    // rows), or tiles.
+    enum class Read { Rows, Strips, Tiles } read = Read::Rows;
     bool tiled = false;
     qint64 bandWidth = 0;  // a tile's width, or the picture's for strips
     qint64 bandHeight = 0; // a tile's height, or the rows of a strip
@@ -437,11 +451,13 @@ Layout layoutOf(TIFF *tif, const TIFFRGBAImage &image)
         if (h == 0 || v == 0 || bits != 8 ||
             (layout.bandHeight % v != 0 && layout.bandHeight < height))
             throw invalidError();
+        layout.read = layout.tiled ? Layout::Read::Tiles : Layout::Read::Strips;
         layout.rowsPerPut = v;
         layout.alignment = h;
         layout.alignedBytes = qint64(h) * v + 2;
         layout.rowBytes = qint64(layout.tiled ? TIFFVTileSize64(tif, v) : TIFFVStripSize64(tif, v));
     } else {
+        layout.read = layout.tiled ? Layout::Read::Tiles : Layout::Read::Rows;
         const int pixelBits = (image.isContig ? image.samplesperpixel : 1) * bits;
         layout.alignment = 8 / std::gcd(8, pixelBits);
         layout.alignedBytes = qint64(layout.alignment) * pixelBits / 8;
@@ -474,15 +490,68 @@ std::unique_ptr<unsigned char[]> bytesFor(qint64 count)
     return bytes;
 }
 
+// A TIFF opened on its first page, its RGBA conversion begun and mended.
+struct OpenTiff
+{
+    Source source;
+    std::unique_ptr<TIFF, TiffCloser> tiff; // declared before rgba: ended after it
+    RgbaImage rgba;
+    bool signedSamples = false;
+
+    OpenTiff(QIODevice &device, bool mapped)
+    {
+        source.device = &device;
+        // The library reads the header from where the device stands.
+        if (!device.seek(0))
+            throw invalidError();
+        std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
+        if (!options)
+            throw invalidError();
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), tmsize_t(limits::kMaxSingleAllocation));
+        TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onMessage, nullptr);
+        TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onMessage, nullptr);
+        // "m": not mapped.
+        tiff.reset(TIFFClientOpenExt("picture", mapped ? "r" : "rm", &source, readProc, writeProc,
+                                     seekProc, closeProc, sizeProc, mapProc, unmapProc,
+                                     options.get()));
+        if (!tiff)
+            throw invalidError();
+        TIFF *tif = tiff.get();
+
+        // The library's RGBA conversion knows every common photometric
+        // interpretation and sample layout; this reader takes its routines
+        // that turn decoded samples into RGBA, and reads the strips or tiles
+        // itself. Rows are taken in the order they are stored, the first at
+        // the top, whatever the orientation tag says.
+        char message[1024] = {};
+        if (!TIFFRGBAImageOK(tif, message))
+            throw invalidError();
+        if (!TIFFRGBAImageBegin(&rgba.image, tif, 1, message))
+            throw invalidError();
+        rgba.begun = true;
+        TIFFRGBAImage &image = rgba.image;
+        if (image.width == 0 || image.height == 0 || image.width > INT_MAX ||
+            image.height > INT_MAX || (!image.isContig && !image.put.separate) ||
+            (image.isContig && !image.put.contig))
+            throw invalidError();
+        std::uint16_t sampleFormat = SAMPLEFORMAT_UINT;
+        TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
+        signedSamples = sampleFormat == SAMPLEFORMAT_INT;
+        if (signedSamples && !takesSignedSamples(tif, image))
+            throw invalidError();
+        mendConversions(tif, image);
+    }
+};
+
 // Reads the strips or tiles that cover the area's rows and columns, band
 // after band, and gives its rows to `rows`: memory follows one band of the
 // area (decoded samples and their conversion), never the picture.
 class BandReader
 {
 public:
-    BandReader(TIFF *tif, TIFFRGBAImage &image, bool signedSamples, RegionRows &rows)
-        : m_tif(tif), m_image(image), m_layout(layoutOf(tif, image)), m_signed(signedSamples),
-          m_rows(rows)
+    BandReader(OpenTiff &tiff, RegionRows &rows)
+        : m_tif(tiff.tiff.get()), m_image(tiff.rgba.image), m_layout(layoutOf(m_tif, m_image)),
+          m_signed(tiff.signedSamples), m_mapped(tiff.source.mapped), m_rows(rows)
     {
         const Layout &l = m_layout;
         m_firstLeft = l.tiled ? rows.firstColumn() / l.bandWidth * l.bandWidth : 0;
@@ -497,13 +566,10 @@ public:
         const qint64 decodedRows = rows.endRow() - m_firstTop;
         if (decodedRows * (endRight - m_firstLeft) > limits::kMaxTiffDecodedPixels)
             throw invalidError();
-        const auto mostRows = std::uint32_t(std::min(l.bandHeight, decodedRows));
-        m_planeBytes =
-            qint64(l.tiled ? TIFFVTileSize64(tif, mostRows) : TIFFVStripSize64(tif, mostRows));
+        m_planeBytes = planeBytes(std::min(l.bandHeight, decodedRows));
         if (m_planeBytes <= 0 ||
             m_planeBytes > limits::kMaxSingleAllocation / (qint64(l.planes) * m_segments))
             throw invalidError();
-        m_band = bytesFor(m_planeBytes * l.planes * m_segments);
 
         // Conversions start on a byte boundary, up to alignment - 1 columns
         // left of the area.
@@ -511,46 +577,143 @@ public:
         m_rasterWidth = rows.endColumn() - m_rasterLeft;
         if (m_rasterWidth * l.rowsPerPut > limits::kMaxSingleAllocation / 4)
             throw invalidError();
-        m_raster.resize(std::size_t(m_rasterWidth * l.rowsPerPut));
-        if (rows.reduction() > 1)
-            m_line.resize(std::size_t(rows.columns()));
+    }
+
+    // Whether the file is better mapped for this area. The library reads a
+    // strip or tile whole from a file it reads, a part of it only from a
+    // mapped file, whose pages then stay in the process's memory. So a
+    // mapped file is worth it only where the area needs a small part of a
+    // large strip (the top rows of a picture stored as one strip); read, the
+    // memory is that of one strip at a time.
+    bool betterMapped() const
+    {
+        const Layout &l = m_layout;
+        qint64 largest = 0;
+        qint64 touched = 0;
+        for (qint64 top = m_firstTop; top < m_rows.endRow(); top += l.bandHeight) {
+            const qint64 used = std::min(top + l.bandHeight, m_rows.endRow()) - top;
+            const qint64 stored = std::min(top + l.bandHeight, qint64(m_image.height)) - top;
+            for (qint64 s = 0; s < m_segments; ++s)
+                for (int p = 0; p < l.planes; ++p) {
+                    const auto bytes = qint64(TIFFGetStrileByteCount(m_tif, chunk(top, s, p)));
+                    largest = std::max(largest, bytes);
+                    touched += qint64(double(bytes) * double(used) / double(stored));
+                }
+            if (touched > largest)
+                return false;
+        }
+        return 2 * touched < largest;
     }
 
     void read()
     {
+        m_band = bytesFor(m_planeBytes * m_layout.planes * m_segments);
+        m_raster.resize(std::size_t(m_rasterWidth * m_layout.rowsPerPut));
+        if (m_rows.reduction() > 1)
+            m_line.resize(std::size_t(m_rows.columns()));
         for (qint64 top = m_firstTop; top < m_rows.endRow(); top += m_layout.bandHeight)
             readBand(top);
     }
 
 private:
+    // The strip or tile of a band's segment and plane.
+    std::uint32_t chunk(qint64 top, qint64 segment, int plane) const
+    {
+        const auto sample = std::uint16_t(plane);
+        if (!m_layout.tiled)
+            return TIFFComputeStrip(m_tif, std::uint32_t(top), sample);
+        const auto left = std::uint32_t(m_firstLeft + segment * m_layout.bandWidth);
+        return TIFFComputeTile(m_tif, left, std::uint32_t(top), 0, sample);
+    }
+
+    // The library reads a strip or tile of a file it does not map whole,
+    // growing its buffer as the bytes come, with no bound but the file's
+    // size; the reader bounds it.
+    void checkStoredBytes(std::uint32_t index) const
+    {
+        if (!m_mapped &&
+            TIFFGetStrileByteCount(m_tif, index) > std::uint64_t(limits::kMaxSingleAllocation))
+            throw invalidError();
+    }
+
+    // The bytes held for one plane of a tile or strip read from its top for
+    // `rows` rows: contiguous samples read a row at a time are converted
+    // row by row.
+    qint64 planeBytes(qint64 rows) const
+    {
+        const Layout &l = m_layout;
+        switch (l.read) {
+        case Layout::Read::Rows:
+            if (m_image.isContig)
+                return l.rowBytes;
+            if (rows > limits::kMaxSingleAllocation / l.rowBytes)
+                throw invalidError();
+            return rows * l.rowBytes;
+        case Layout::Read::Strips:
+            return qint64(TIFFVStripSize64(m_tif, std::uint32_t(rows)));
+        case Layout::Read::Tiles:
+            return qint64(TIFFVTileSize64(m_tif, std::uint32_t(rows)));
+        }
+        return 0;
+    }
+
     unsigned char *plane(qint64 segment, int plane) const
     {
         return m_band.get() + (segment * m_layout.planes + plane) * m_planeBytes;
+    }
+
+    // Contiguous samples of a strip, a row at a time: rows above the area
+    // are decoded too, as a strip is decoded from its top.
+    void readRows(qint64 top, qint64 bottom)
+    {
+        unsigned char *samples = plane(0, 0);
+        checkStoredBytes(chunk(top, 0, 0));
+        for (qint64 row = top; row < bottom; ++row) {
+            if (TIFFReadScanline(m_tif, samples, std::uint32_t(row), 0) < 0)
+                throw invalidError();
+            if (!m_rows.wants(row))
+                continue;
+            if (m_signed)
+                shiftSigned(samples, m_layout.rowBytes, m_image.bitspersample);
+            convert(0, 0, row, 1);
+            give(row, m_raster.data() + (m_rows.firstColumn() - m_rasterLeft));
+        }
     }
 
     void readBand(qint64 top)
     {
         const Layout &l = m_layout;
         const qint64 bottom = std::min(top + l.bandHeight, m_rows.endRow());
+        if (l.read == Layout::Read::Rows && m_image.isContig) {
+            readRows(top, bottom);
+            return;
+        }
         const auto count = std::uint32_t(bottom - top);
-        const auto size =
-            tmsize_t(l.tiled ? TIFFVTileSize64(m_tif, count) : TIFFVStripSize64(m_tif, count));
+        const qint64 size = planeBytes(count);
         if (size <= 0 || size > m_planeBytes)
             throw invalidError();
         for (qint64 s = 0; s < m_segments; ++s) {
-            const auto left = std::uint32_t(m_firstLeft + s * l.bandWidth);
             for (int p = 0; p < l.planes; ++p) {
                 unsigned char *to = plane(s, p);
-                const tmsize_t got =
-                    l.tiled
-                        ? TIFFReadEncodedTile(
-                              m_tif,
-                              TIFFComputeTile(m_tif, left, std::uint32_t(top), 0, std::uint16_t(p)),
-                              to, size)
-                        : TIFFReadEncodedStrip(
-                              m_tif, TIFFComputeStrip(m_tif, std::uint32_t(top), std::uint16_t(p)),
-                              to, size);
-                if (got != size)
+                const auto sample = std::uint16_t(p);
+                const std::uint32_t index = chunk(top, s, p);
+                checkStoredBytes(index);
+                bool read = true;
+                switch (l.read) {
+                case Layout::Read::Rows:
+                    // Plane after plane: each of its strips is read once, in order.
+                    for (std::uint32_t r = 0; r < count && read; ++r)
+                        read = TIFFReadScanline(m_tif, to + r * l.rowBytes, std::uint32_t(top) + r,
+                                                sample) >= 0;
+                    break;
+                case Layout::Read::Strips:
+                    read = TIFFReadEncodedStrip(m_tif, index, to, tmsize_t(size)) == size;
+                    break;
+                case Layout::Read::Tiles:
+                    read = TIFFReadEncodedTile(m_tif, index, to, tmsize_t(size)) == size;
+                    break;
+                }
+                if (!read)
                     throw invalidError();
                 if (m_signed)
                     shiftSigned(to, size, m_image.bitspersample);
@@ -619,6 +782,7 @@ private:
     TIFFRGBAImage &m_image;
     Layout m_layout;
     bool m_signed;
+    bool m_mapped;
     RegionRows &m_rows;
     qint64 m_firstLeft = 0; // the first decoded column (a tile's left)
     qint64 m_segments = 1;  // tiles across the area, or the one strip
@@ -635,46 +799,20 @@ private:
 
 PictureRegion readTiff(QIODevice &device, const AreaChooser &choose)
 {
-    std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
-    if (!options)
-        throw invalidError();
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), tmsize_t(limits::kMaxSingleAllocation));
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onMessage, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onMessage, nullptr);
-    std::unique_ptr<TIFF, TiffCloser> tiff(
-        TIFFClientOpenExt("picture", "r", &device, readProc, writeProc, seekProc, closeProc,
-                          sizeProc, mapProc, unmapProc, options.get()));
-    if (!tiff)
-        throw invalidError();
-    TIFF *tif = tiff.get();
-
-    // The library's RGBA conversion knows every common photometric
-    // interpretation and sample layout; this reader takes its routines that
-    // turn decoded samples into RGBA, and reads the strips or tiles itself.
-    // Rows are taken in the order they are stored, the first at the top,
-    // whatever the orientation tag says.
-    char message[1024] = {};
-    if (!TIFFRGBAImageOK(tif, message))
-        throw invalidError();
-    RgbaImage rgba;
-    if (!TIFFRGBAImageBegin(&rgba.image, tif, 1, message))
-        throw invalidError();
-    rgba.begun = true;
-    TIFFRGBAImage &image = rgba.image;
-    if (image.width == 0 || image.height == 0 || image.width > INT_MAX || image.height > INT_MAX ||
-        (!image.isContig && !image.put.separate) || (image.isContig && !image.put.contig))
-        throw invalidError();
-    std::uint16_t sampleFormat = SAMPLEFORMAT_UINT;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
-    const bool signedSamples = sampleFormat == SAMPLEFORMAT_INT;
-    if (signedSamples && !takesSignedSamples(tif, image))
-        throw invalidError();
-    mendConversions(tif, image);
-
+    // A memory block is always given as it is; a file is first read, then
+    // mapped where that reads less (see BandReader::betterMapped).
+    const bool file = !qobject_cast<QBuffer *>(&device);
+    auto tiff = std::make_unique<OpenTiff>(device, !file);
+    TIFFRGBAImage &image = tiff->rgba.image;
     const PictureInfo info{QSize(int(image.width), int(image.height)), 0};
     RegionRows rows(info, choose(info), invalidError());
-    if (!rows.isEmpty())
-        BandReader(tif, image, signedSamples, rows).read();
+    if (rows.isEmpty())
+        return rows.take();
+    if (file && BandReader(*tiff, rows).betterMapped()) {
+        tiff.reset();
+        tiff = std::make_unique<OpenTiff>(device, true);
+    }
+    BandReader(*tiff, rows).read();
     return rows.take();
 }
 

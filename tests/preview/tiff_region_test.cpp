@@ -9,15 +9,16 @@
 #include "pixels.h"
 #include "support/cases.h"
 #include "support/decode.h"
+#include "support/files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -306,20 +307,28 @@ class TiffRegions : public ::testing::TestWithParam<RegionCase>
 {
 };
 
+// From memory (the library reads the bytes in place) and from a file (read,
+// or mapped where the area needs a small part of a strip).
 TEST_P(TiffRegions, AreTheAreaOfTheWholePicture)
 {
+    static QTemporaryDir folder;
     static std::map<std::size_t, std::pair<QByteArray, QImage>> made;
     const Form &form = forms()[GetParam().form];
+    const QString path = folder.filePath(QString::fromLatin1(form.name) + QStringLiteral(".tif"));
     auto it = made.find(GetParam().form);
     if (it == made.end()) {
         const QByteArray bytes = form.bytes();
+        writeFile(path, bytes);
         it = made.emplace(GetParam().form, std::make_pair(bytes, form.whole(bytes))).first;
     }
     const auto &[bytes, whole] = it->second;
     ASSERT_EQ(whole.size(), QSize(203, 157));
-    const PictureInfo info{whole.size(), 0};
+    const DecodeArea &area = GetParam().area;
+    const PictureRegion expected = regionOf(whole, {whole.size(), 0}, area);
+    EXPECT_TRUE(sameRegion(readRegion(bytes, area), expected)) << "from memory";
     EXPECT_TRUE(
-        sameRegion(readRegion(bytes, GetParam().area), regionOf(whole, info, GetParam().area)));
+        sameRegion(loadPictureRegion(path, [&](const PictureInfo &) { return area; }), expected))
+        << "from a file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TiffRegions, ::testing::ValuesIn(regionCases()),
@@ -624,39 +633,53 @@ protected:
     int m_files = 0;
 };
 
-// A picture of zeros in PackBits strips (runs of 128 zero bytes), written raw:
-// a small file for a large picture.
-QByteArray zeroPicture(int width, int height, int bits, int samples, int rowsPerStrip)
+// A picture of zeros in PackBits strips (each row in runs of up to 128 zero
+// bytes), written raw: a small file for a large picture.
+struct Zeros
+{
+    int width = 0;
+    int height = 0;
+    int bits = 8;
+    int samples = 1; // 1 grey, 4 RGBA (unassociated alpha)
+    int rowsPerStrip = 0;
+    bool separate = false;
+};
+
+QByteArray zeroPicture(const Zeros &z)
 {
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("z.tif")));
     TIFF *tiff = TIFFOpen(path.constData(), "w");
     if (!tiff)
         return {};
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(width));
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(height));
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(z.width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(z.height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, z.bits);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, z.samples);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
-                 samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
-    if (samples == 4) {
+                 z.samples == 4 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG,
+                 z.separate ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    if (z.samples == 4) {
         const std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
     }
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, std::uint32_t(rowsPerStrip));
-    const qint64 rowBytes = (qint64(width) * bits * samples + 7) / 8;
-    for (int top = 0, strip = 0; top < height; top += rowsPerStrip, ++strip) {
-        const qint64 bytes = rowBytes * std::min(rowsPerStrip, height - top);
-        QByteArray raw;
-        raw.reserve(qsizetype(bytes / 64 + 2));
-        for (qint64 done = 0; done < bytes; done += 128)
-            raw.append(char(1 - int(std::min<qint64>(128, bytes - done)))).append('\0');
-        if (TIFFWriteRawStrip(tiff, std::uint32_t(strip), raw.data(), raw.size()) < 0) {
-            TIFFClose(tiff);
-            return {};
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, std::uint32_t(z.rowsPerStrip));
+    const qint64 rowBytes = (qint64(z.width) * z.bits * (z.separate ? 1 : z.samples) + 7) / 8;
+    QByteArray row;
+    for (qint64 done = 0; done < rowBytes; done += 128)
+        row.append(char(1 - int(std::min<qint64>(128, rowBytes - done)))).append('\0');
+    std::uint32_t strip = 0;
+    for (int plane = 0; plane < (z.separate ? z.samples : 1); ++plane)
+        for (int top = 0; top < z.height; top += z.rowsPerStrip, ++strip) {
+            const QByteArray raw = row.repeated(std::min(z.rowsPerStrip, z.height - top));
+            if (TIFFWriteRawStrip(tiff, strip, const_cast<char *>(raw.constData()), raw.size()) <
+                0) {
+                TIFFClose(tiff);
+                return {};
+            }
         }
-    }
     TIFFClose(tiff);
     QFile file(QFile::decodeName(path));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -668,82 +691,111 @@ QByteArray zeroPicture(int width, int height, int bits, int samples, int rowsPer
 TEST_F(TiffCaps, DecodedPixels)
 {
     static_assert(limits::kMaxTiffDecodedPixels == qint64(8192) * 8192);
-    const PlacedPicture most = fit(file(zeroPicture(8192, 8192, 1, 1, 64)));
+    const PlacedPicture most =
+        fit(file(zeroPicture({.width = 8192, .height = 8192, .bits = 1, .rowsPerStrip = 64})));
     EXPECT_EQ(most.screen.pixel(64, 64), qRgb(0, 0, 0));
-    const QString over = file(zeroPicture(8192, 8193, 1, 1, 64));
+    const QString over =
+        file(zeroPicture({.width = 8192, .height = 8193, .bits = 1, .rowsPerStrip = 64}));
     EXPECT_EQ(messageOf([&] { fit(over); }), kInvalid);
     // Its top-left corner decodes only the first strips.
     EXPECT_EQ(loadPlaced(over).screen.pixel(127, 127), qRgb(0, 0, 0));
 }
 
-// kMaxSingleAllocation, for the reader's own buffers: a 6000 x 6000 picture
-// of 16-bit RGBA stored as one strip needs 288 MB decoded at once to be read
-// whole; its top-left corner needs the first 128 rows of the strip only.
-TEST_F(TiffCaps, DecodedStrip)
+// kMaxSingleAllocation, for the reader's own buffers: samples in separate
+// planes are held for a whole strip of each plane. A 6000 x 6000 picture of
+// 16-bit RGBA stored as one strip a plane needs 288 MB of them to be read
+// whole; its top-left corner, the first 128 rows of each strip only.
+TEST_F(TiffCaps, StripOfPlanes)
 {
     static_assert(limits::kMaxSingleAllocation < qint64(6000) * 6000 * 8);
     static_assert(limits::kMaxTiffDecodedPixels > qint64(6000) * 6000);
-    const QString path = file(zeroPicture(6000, 6000, 16, 4, 6000));
+    const Zeros big{.width = 6000,
+                    .height = 6000,
+                    .bits = 16,
+                    .samples = 4,
+                    .rowsPerStrip = 6000,
+                    .separate = true};
+    const QString path = file(zeroPicture(big));
     EXPECT_EQ(messageOf([&] { fit(path); }), kInvalid);
     // Zeros with unassociated alpha: white.
     EXPECT_EQ(loadPlaced(path).screen.pixel(127, 127), qRgb(255, 255, 255));
-    // The same strip of a smaller picture loads whole.
-    EXPECT_EQ(fit(file(zeroPicture(600, 600, 16, 4, 600))).screen.pixel(64, 64),
-              qRgb(255, 255, 255));
+    // The same strips of a smaller picture load whole.
+    Zeros small = big;
+    small.width = small.height = small.rowsPerStrip = 600;
+    EXPECT_EQ(fit(file(zeroPicture(small))).screen.pixel(64, 64), qRgb(255, 255, 255));
 }
 
-// A TIFF by hand: little-endian header, one directory of SHORT or LONG entries.
-QByteArray handMadeTiff(std::vector<std::array<std::uint32_t, 3>> entries)
+// A grey picture stored as one PackBits strip of `stripBytes` zeros (each
+// pair a literal zero byte), written by hand in a sparse file: little-endian
+// header, one directory.
+QByteArray sparseStripHead(int width, int height, qint64 stripBytes, int fillOrder)
 {
+    const std::uint32_t entries[][3] = {
+        {TIFFTAG_IMAGEWIDTH, TIFF_LONG, std::uint32_t(width)},
+        {TIFFTAG_IMAGELENGTH, TIFF_LONG, std::uint32_t(height)},
+        {TIFFTAG_BITSPERSAMPLE, TIFF_SHORT, 8},
+        {TIFFTAG_COMPRESSION, TIFF_SHORT, COMPRESSION_PACKBITS},
+        {TIFFTAG_PHOTOMETRIC, TIFF_SHORT, PHOTOMETRIC_MINISBLACK},
+        {TIFFTAG_FILLORDER, TIFF_SHORT, std::uint32_t(fillOrder)},
+        {TIFFTAG_STRIPOFFSETS, TIFF_LONG, 4096},
+        {TIFFTAG_SAMPLESPERPIXEL, TIFF_SHORT, 1},
+        {TIFFTAG_ROWSPERSTRIP, TIFF_LONG, std::uint32_t(height)},
+        {TIFFTAG_STRIPBYTECOUNTS, TIFF_LONG, std::uint32_t(stripBytes)}};
     QByteArray bytes("II*\0\x08\0\0\0", 8);
     const auto append = [&](std::uint32_t v, int size) {
         for (int i = 0; i < size; ++i)
             bytes.append(char(v >> (8 * i)));
     };
-    append(std::uint32_t(entries.size()), 2);
+    append(std::size(entries), 2);
     for (const auto &[tag, type, value] : entries) {
         append(tag, 2);
         append(type, 2);
         append(1, 4);
         append(value, type == TIFF_SHORT ? 2 : 4);
-        if (type == TIFF_SHORT)
-            append(0, 2);
+        append(0, type == TIFF_SHORT ? 2 : 0);
     }
     append(0, 4);
     return bytes;
 }
 
-// kMaxSingleAllocation, for the library: a strip whose bits come in reverse
-// order (FillOrder 2) is copied whole into the library's own buffer to be
-// turned over, however few of its rows are used. A 300 MB strip (a sparse
-// file of zeros: PackBits literals of one zero byte) is refused; a 30 MB one
-// loads.
-TEST_F(TiffCaps, LibrarysStripCopy)
+// The head, then zeros up to the end of the strip (a hole in the file).
+void extendTo(const QString &path, qint64 size)
+{
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(out.resize(size));
+}
+
+// kMaxSingleAllocation, for the strips the library reads whole: a file that
+// is read (not mapped) gives the library each strip whole, into a buffer with
+// no bound but the file's size. A picture read whole from a strip of 300 MB
+// is refused; from one of 30 MB it loads. The top-left corner of the first,
+// a small part of its strip, is decoded from the mapped file and loads.
+TEST_F(TiffCaps, StoredStrip)
 {
     static_assert(limits::kMaxSingleAllocation < qint64(300) << 20);
-    for (const qint64 stripBytes : {qint64(300) << 20, qint64(30) << 20}) {
-        const std::uint32_t start = 4096;
-        QByteArray head =
-            handMadeTiff({{TIFFTAG_IMAGEWIDTH, TIFF_LONG, 4096},
-                          {TIFFTAG_IMAGELENGTH, TIFF_LONG, 8192},
-                          {TIFFTAG_BITSPERSAMPLE, TIFF_SHORT, 8},
-                          {TIFFTAG_COMPRESSION, TIFF_SHORT, COMPRESSION_PACKBITS},
-                          {TIFFTAG_PHOTOMETRIC, TIFF_SHORT, PHOTOMETRIC_MINISBLACK},
-                          {TIFFTAG_FILLORDER, TIFF_SHORT, FILLORDER_LSB2MSB},
-                          {TIFFTAG_STRIPOFFSETS, TIFF_LONG, start},
-                          {TIFFTAG_SAMPLESPERPIXEL, TIFF_SHORT, 1},
-                          {TIFFTAG_ROWSPERSTRIP, TIFF_LONG, 8192},
-                          {TIFFTAG_STRIPBYTECOUNTS, TIFF_LONG, std::uint32_t(stripBytes)}});
-        const QString path = file(head);
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(out.resize(start + stripBytes));
-        out.close();
-        if (stripBytes > limits::kMaxSingleAllocation)
-            EXPECT_EQ(messageOf([&] { loadPlaced(path); }), kInvalid);
-        else
-            EXPECT_EQ(loadPlaced(path).screen.pixel(127, 127), qRgb(0, 0, 0));
-    }
+    const QString large = file(sparseStripHead(4096, 8192, qint64(300) << 20, FILLORDER_MSB2LSB));
+    extendTo(large, 4096 + (qint64(300) << 20));
+    EXPECT_EQ(messageOf([&] { fit(large); }), kInvalid);
+    EXPECT_EQ(loadPlaced(large).screen.pixel(127, 127), qRgb(0, 0, 0));
+    const QString small = file(sparseStripHead(4096, 1024, qint64(30) << 20, FILLORDER_MSB2LSB));
+    extendTo(small, 4096 + (qint64(30) << 20));
+    EXPECT_EQ(fit(small).screen.pixel(64, 64), qRgb(0, 0, 0));
+}
+
+// kMaxSingleAllocation, for the library: a strip whose bits come in reverse
+// order (FillOrder 2) is copied whole into the library's own buffer to be
+// turned over, even from a mapped file and for a few of its rows. The
+// top-left corner of a picture stored as a strip of 300 MB is refused; of one
+// stored as a strip of 30 MB, it loads.
+TEST_F(TiffCaps, LibrarysStripCopy)
+{
+    const QString large = file(sparseStripHead(4096, 8192, qint64(300) << 20, FILLORDER_LSB2MSB));
+    extendTo(large, 4096 + (qint64(300) << 20));
+    EXPECT_EQ(messageOf([&] { loadPlaced(large); }), kInvalid);
+    const QString small = file(sparseStripHead(4096, 8192, qint64(30) << 20, FILLORDER_LSB2MSB));
+    extendTo(small, 4096 + (qint64(30) << 20));
+    EXPECT_EQ(loadPlaced(small).screen.pixel(127, 127), qRgb(0, 0, 0));
 }
 
 } // namespace
