@@ -91,8 +91,8 @@ toff_t sizeProc(thandle_t handle)
     return toff_t(deviceOf(handle).size());
 }
 
-// A memory block is given to the library as it is; a file is mapped when
-// the reader opens it so (see OpenTiff).
+// A memory block is given to the library as it is; a file is mapped only
+// when the reader asks for it (see BandReader::betterMapped).
 int mapProc(thandle_t handle, void **base, toff_t *size)
 {
     QIODevice &device = deviceOf(handle);
@@ -402,9 +402,9 @@ void shiftSigned(unsigned char *bytes, qint64 count, int bits)
 
 struct Layout
 {
-    // How the samples are read: strips a row at a time (the library then
-    // reads the file a few rows ahead), strips whole (YCbCr blocks span
-    // rows), or tiles.
+    // How the samples are read: strips a row at a time (each row converted
+    // as it comes, or held for a band when the samples lie in planes),
+    // strips whole (YCbCr blocks span rows), or tiles.
     enum class Read { Rows, Strips, Tiles } read = Read::Rows;
     bool tiled = false;
     qint64 bandWidth = 0;  // a tile's width, or the picture's for strips
