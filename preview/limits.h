@@ -76,10 +76,16 @@ inline constexpr qint64 kMaxWebpWholePixels = qint64(1) << 25;
 inline constexpr qint64 kWebpLossyPieceBytes = 8 << 10;
 inline constexpr qint64 kWebpLosslessPieceBytes = qint64(1) << 20;
 
-// TIFF: the most the library may allocate at once (a strip or tile buffer, a
-// tag's values): a 48-Mpixel RGB picture stored as one strip still loads,
-// while a small file that declares a huge strip is refused before it is
-// decoded.
+// TIFF: the most the library may allocate at once (a tag's values, the raw
+// bytes of a strip it must copy), and the most the reader holds at once for
+// the decoded strip or row of tiles it reads: a 48-Mpixel RGB picture stored
+// as one strip still loads, while a small file that declares a huge strip is
+// refused before it is decoded.
 inline constexpr qint64 kMaxSingleAllocation = qint64(256) << 20;
+// TIFF: the most picture pixels decoded for one area, counting every row and
+// column of the strips or tiles read: a 48-Mpixel picture is still read whole
+// (for an overview), while a small file whose strips compress a huge picture
+// to almost nothing cannot keep the decoder busy.
+inline constexpr qint64 kMaxTiffDecodedPixels = kMaxHeldPixels;
 
 } // namespace tavrenel::preview::limits
