@@ -34,10 +34,10 @@ tavrenel_install_program(tavrenel-edit ${TAVRENEL_EDITOR_DIR})
 install(DIRECTORY ${TAVRENEL_IMAGES_DIR} DESTINATION ${TAVRENEL_DATA_DIR})
 tavrenel_beside_editor(Images ${TAVRENEL_DATA_DIR})
 
-include(translations.cmake)
-
 include(about.cmake)
 include(save.cmake)
+# Once every part has added its texts.
+include(translations.cmake)
 
 # Once every part has added its sources: app/ sees itself and every layer below.
 tavrenel_layer_headers(tavrenel_app app)

@@ -107,7 +107,7 @@ TForm1::TForm1(Dialogs &dialogs, QString programFolder, QWidget *parent)
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(windowFont());
     setAcceptDrops(true);
-    od.filter = tr(kPictureFilter);
+    od.filter = preview::pictureFilter([](const char *name) { return tr(name); });
     createMenu();
     createControls();
     createHistory();

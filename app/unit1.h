@@ -37,18 +37,6 @@ struct PlacedPicture;
 
 namespace tavrenel::app {
 
-// The filter of the open-picture dialog, as the program writes it; its names
-// are translated with the window's texts. "All" lists every extension the
-// loader knows; the other formats follow the JPEG and bitmap entries, and
-// their aliases (.jpe, .jfif, .dib) are reached through "All".
-inline constexpr char kPictureFilter[] = QT_TRANSLATE_NOOP(
-    "tavrenel::app::TForm1",
-    "All (*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.jpe;*.jfif;*.dib)|"
-    "*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.jpe;*.jfif;*.dib|"
-    "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
-    "PNG Image File (*.png)|*.png|GIF Image File (*.gif)|*.gif|WebP Image File (*.webp)|*.webp|"
-    "TIFF Image File (*.tif;*.tiff)|*.tif;*.tiff");
-
 // The default background, below the program's folder.
 inline constexpr char kDefaultBackground[] = "Images/xp_blue.jpg";
 

@@ -1,215 +1,126 @@
-// tavrenel-export on 48-megapixel (8000 x 6000) PNG and TIFF pictures, run as
-// whole processes, against netpbm's whole decodes of the same files
-// (`pngtopnm`, `tifftopnm`, their output thrown away). The PNG is RGB,
-// 8 bits, not interlaced, at zlib's default level; the TIFFs are RGB, 8 bits,
-// in strips of 8 rows, LZW-compressed with the horizontal predictor (the usual
-// choice of image editors) and uncompressed. Each run is a fresh process; its
-// peak memory is read back from the kernel when it ends. After the timings
-// the ratios of the medians and the peaks are printed against the goals: at
-// least 20 times faster, under 40 MB.
-//
-// The export writes the three strip files of one pattern into a memory file
-// system (/dev/shm), as the decoders write to /dev/null.
+// tavrenel-export run as a whole process on large JPEG, PNG, TIFF (LZW in
+// strips), WebP (lossy) and GIF pictures, against other programs doing the
+// same on the same files in the same run:
+//   - the default export (the top-left 128 x 128) of 48-megapixel PNG and
+//     TIFF pictures (8000 x 6000) against the program's own start
+//     (`--version`): at most 1.5 times its processor time; beside it
+//     `vips crop` of the same corner. The lossy WebP against `dwebp -crop`
+//     of that corner: no slower. The JPEG beside `djpeg -crop`, the start
+//     and `vips crop`. At most 40 MB each;
+//   - the same corner of 1, 12 and 48 megapixel PNG, TIFF and WebP
+//     pictures: the time must not grow with the picture (the three within
+//     10 % of each other); the JPEG's shown beside them;
+//   - `--fit` (the whole picture on the screen) of the 48-megapixel pictures
+//     and of a 12-megapixel GIF (4000 x 3000) against
+//     `vipsthumbnail -s 128`: no slower, at most 40 MB (beside the JPEG,
+//     `djpeg -scale 1/8`).
+// The times are processor times (user and system), medians of the
+// repetitions; see processbench.h. A peer that is not installed is skipped
+// with a message. The outputs go into a memory file system (/dev/shm) when
+// there is one.
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <cstdint>
-#include <cstdio>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include <png.h>
-#include <tiffio.h>
-
-#include "medianreporter.h"
-#include "photo.h"
-#include "process.h"
+#include "photofiles.h"
+#include "processbench.h"
 
 namespace {
 
-using tavrenel::bench::Outcome;
-using tavrenel::bench::runProcess;
+using namespace tavrenel::bench;
 
-constexpr int kWidth = 8000;
-constexpr int kHeight = 6000;
-constexpr double kSpeedGoal = 20.0;
+constexpr double kStartGoal = 1.5;
 constexpr double kMemoryGoalMB = 40.0;
+constexpr double kFlatness = 0.10;
 
-std::string g_png;
-std::string g_tiffLzw;
-std::string g_tiffPlain;
-std::string g_outFolder;
-std::map<std::string, double> g_peakMB;
-
-bool writePng(const std::string &path)
-{
-    FILE *file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    // The library's default error handling aborts: fine for a benchmark.
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, file);
-    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(std::size_t(kWidth) * 3);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x)
-            tavrenel::bench::photoPixel(x, y, row.data() + 3 * x);
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
-
-bool writeTiff(const std::string &path, bool lzw)
-{
-    TIFF *tiff = TIFFOpen(path.c_str(), "w");
-    if (!tiff)
-        return false;
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(kWidth));
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(kHeight));
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, std::uint32_t(8));
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, lzw ? COMPRESSION_LZW : COMPRESSION_NONE);
-    if (lzw)
-        TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-    std::vector<std::uint8_t> row(std::size_t(kWidth) * 3);
-    bool ok = true;
-    for (int y = 0; y < kHeight && ok; ++y) {
-        for (int x = 0; x < kWidth; ++x)
-            tavrenel::bench::photoPixel(x, y, row.data() + 3 * x);
-        ok = TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), 0) >= 0;
-    }
-    TIFFClose(tiff);
-    return ok;
-}
-
-void measure(benchmark::State &state, const char *name, const std::vector<std::string> &command,
-             bool quiet)
-{
-    if (command[0].empty()) {
-        state.SkipWithError("program not found (Debian package netpbm)");
-        return;
-    }
-    double peak = 0;
-    for (auto _ : state) {
-        const Outcome outcome = runProcess(command, quiet);
-        if (!outcome.ok) {
-            state.SkipWithError((command[0] + " failed").c_str());
-            return;
-        }
-        peak = std::max(peak, outcome.maxRssMB);
-    }
-    state.counters["max_rss_MB"] = peak;
-    g_peakMB[name] = std::max(g_peakMB[name], peak);
-}
-
-std::vector<std::string> exportOf(const std::string &picture)
-{
-    return {TAVRENEL_EXPORT, "--out", g_outFolder, picture};
-}
-
-void BM_ExportPng(benchmark::State &state)
-{
-    measure(state, "BM_ExportPng", exportOf(g_png), false);
-}
-void BM_PngtopnmWholeDecode(benchmark::State &state)
-{
-    measure(state, "BM_PngtopnmWholeDecode", {TAVRENEL_PNGTOPNM, g_png}, true);
-}
-void BM_ExportTiffLzw(benchmark::State &state)
-{
-    measure(state, "BM_ExportTiffLzw", exportOf(g_tiffLzw), false);
-}
-void BM_TifftopnmWholeDecodeLzw(benchmark::State &state)
-{
-    measure(state, "BM_TifftopnmWholeDecodeLzw", {TAVRENEL_TIFFTOPNM, g_tiffLzw}, true);
-}
-void BM_ExportTiffUncompressed(benchmark::State &state)
-{
-    measure(state, "BM_ExportTiffUncompressed", exportOf(g_tiffPlain), false);
-}
-void BM_TifftopnmWholeDecodeUncompressed(benchmark::State &state)
-{
-    measure(state, "BM_TifftopnmWholeDecodeUncompressed", {TAVRENEL_TIFFTOPNM, g_tiffPlain}, true);
-}
-BENCHMARK(BM_ExportPng)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PngtopnmWholeDecode)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportTiffLzw)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TifftopnmWholeDecodeLzw)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportTiffUncompressed)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TifftopnmWholeDecodeUncompressed)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-// The comparisons with netpbm at the end, from the kept medians.
-class ComparingReporter : public tavrenel::bench::MedianReporter
-{
-public:
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\n");
-        compare("PNG", "BM_ExportPng", "pngtopnm", "BM_PngtopnmWholeDecode");
-        compare("TIFF (LZW)", "BM_ExportTiffLzw", "tifftopnm", "BM_TifftopnmWholeDecodeLzw");
-        compare("TIFF (uncompressed)", "BM_ExportTiffUncompressed", "tifftopnm",
-                "BM_TifftopnmWholeDecodeUncompressed");
-    }
-
-private:
-    void compare(const char *format, const char *exportName, const char *baseline,
-                 const char *baselineName)
-    {
-        const auto exported = medians().find(exportName);
-        const auto decoded = medians().find(baselineName);
-        if (exported == medians().end() || decoded == medians().end())
-            return;
-        const double ratio = decoded->second / exported->second;
-        const double peak = g_peakMB[exportName];
-        std::printf("%s: tavrenel-export %.1f ms, peak %.1f MB; %s %.1f ms, peak %.1f MB; "
-                    "%.1fx faster (goal %.0fx: %s), memory goal under %.0f MB: %s\n",
-                    format, exported->second, peak, baseline, decoded->second,
-                    g_peakMB[baselineName], ratio, kSpeedGoal,
-                    ratio >= kSpeedGoal ? "met" : "not met", kMemoryGoalMB,
-                    peak < kMemoryGoalMB ? "met" : "not met");
-    }
-};
+const PhotoFormat kTopLeftFormats[] = {PhotoFormat::Jpeg, PhotoFormat::Png, PhotoFormat::TiffLzw,
+                                       PhotoFormat::WebpLossy};
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!initialise(argc, argv, 5))
         return 1;
+    PhotoSet photos;
+    if (!photos.valid())
+        return 1;
+    // 1, 12 and 48 megapixels; a 12-megapixel GIF.
+    for (const auto &[width, height] : {std::pair{1152, 864}, {4000, 3000}, {8000, 6000}})
+        for (PhotoFormat format : kTopLeftFormats)
+            photos.add(format, width, height);
+    const std::string gif = photos.add(PhotoFormat::Gif, 4000, 3000);
+    if (!photos.write())
+        return 1;
+    const std::string errors = photos.errorFile();
+    const auto exportOf = [&](std::vector<std::string> options, const std::string &key) {
+        options.insert(options.begin(), {TAVRENEL_EXPORT, "--out", photos.out()});
+        options.push_back(photos.path(key));
+        return Command{options, {}};
+    };
+    const auto bench = [&](const std::string &name, const Command &command) {
+        registerProcess(name, command, errors);
+    };
 
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        return 1;
-    QTemporaryDir memoryFolder(QStringLiteral("/dev/shm/tavrenel-bench-XXXXXX"));
-    const QTemporaryDir &out = memoryFolder.isValid() ? memoryFolder : folder;
-    g_outFolder = QFile::encodeName(out.path()).toStdString();
-    g_png = QFile::encodeName(folder.filePath("big.png")).toStdString();
-    g_tiffLzw = QFile::encodeName(folder.filePath("big-lzw.tif")).toStdString();
-    g_tiffPlain = QFile::encodeName(folder.filePath("big.tif")).toStdString();
-    std::fprintf(stderr, "Writing %d x %d PNG and TIFF pictures...\n", kWidth, kHeight);
-    if (!writePng(g_png) || !writeTiff(g_tiffLzw, true) || !writeTiff(g_tiffPlain, false))
-        return 1;
-    for (const std::string &path : {g_png, g_tiffLzw, g_tiffPlain})
-        std::fprintf(stderr, "%s: %.1f MB\n", path.c_str(),
-                     double(QFile(QFile::decodeName(path.c_str())).size()) / 1e6);
+    const std::string start = "start/none/tavrenel-export--version";
+    bench(start, Command{{TAVRENEL_EXPORT, "--version"}, {}});
+    std::vector<Goal> goals;
+    std::vector<Flatness> flatness;
+    for (PhotoFormat format : kTopLeftFormats) {
+        const std::string kind = nameOf(format).name;
+        // A JPEG's rows cannot be skipped within (without restart markers),
+        // so its corner costs more in a wider picture: shown, not judged.
+        Flatness flat{kind + " top-left", {}, format == PhotoFormat::Jpeg ? 0.0 : kFlatness};
+        for (const char *size : {"1MP", "12MP", "48MP"}) {
+            const std::string name = "topleft/" + kind + "-" + size + "/tavrenel-export";
+            bench(name, exportOf({}, kind + "-" + size));
+            flat.subjects.push_back(name);
+        }
+        flatness.push_back(flat);
+        const std::string key = kind + "-48MP", file = photos.path(key);
+        const std::string label = kind + " 8000x6000, top-left";
+        const std::string exported = "topleft/" + key + "/tavrenel-export";
+        const std::string vips = "topleft/" + key + "/vips-crop";
+        if (format != PhotoFormat::WebpLossy)
+            bench(vips, peer("vips", "libvips-tools",
+                             {"crop", file, photos.out() + "/out.v", "0", "0", "128", "128"}));
+        if (format == PhotoFormat::WebpLossy) {
+            const std::string dwebp = "topleft/" + key + "/dwebp-crop";
+            bench(dwebp, peer("dwebp", "webp",
+                              {"-crop", "0", "0", "128", "128", file, "-ppm", "-o", "/dev/null"}));
+            goals.push_back({label, exported, dwebp, 1.0, kMemoryGoalMB, {start}});
+        } else if (format == PhotoFormat::Jpeg) {
+            const std::string djpeg = "topleft/" + key + "/djpeg-crop";
+            bench(djpeg, peer("djpeg", "libjpeg-turbo-progs",
+                              {"-crop", "128x128+0+0", "-outfile", "/dev/null", file}));
+            goals.push_back({label, exported, djpeg, 0.0, kMemoryGoalMB, {start, vips}});
+        } else {
+            goals.push_back({label, exported, start, kStartGoal, kMemoryGoalMB, {vips}});
+        }
+    }
+    for (const std::string &key : {std::string("jpeg-48MP"), std::string("png-48MP"),
+                                   std::string("tiff-48MP"), std::string("webp-48MP"), gif}) {
+        const std::string road = "fit/" + key + "/";
+        bench(road + "tavrenel-export--fit", exportOf({"--fit"}, key));
+        bench(road + "vipsthumbnail",
+              peer("vipsthumbnail", "libvips-tools",
+                   {photos.path(key), "-s", "128", "-o", photos.out() + "/thumbnail.png"}));
+        Goal goal{key + ", fit",          road + "tavrenel-export--fit",
+                  road + "vipsthumbnail", 1.0,
+                  kMemoryGoalMB,          {}};
+        if (key == "jpeg-48MP") {
+            bench(road + "djpeg-scale-1-8",
+                  peer("djpeg", "libjpeg-turbo-progs",
+                       {"-scale", "1/8", "-outfile", "/dev/null", photos.path(key)}));
+            goal.others.push_back(road + "djpeg-scale-1-8");
+        }
+        goals.push_back(goal);
+    }
 
-    ComparingReporter reporter;
+    GoalReporter reporter(goals, flatness);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -60,12 +60,9 @@ Input makeInput(const QTemporaryDir &dir, const char *name, int width, int heigh
     return input;
 }
 
-Picture fullDecode(const Input &input)
+PictureRegion fullDecode(const Input &input)
 {
-    QFile file(input.path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        std::exit(1);
-    return input.jpeg ? readJpeg(file, kWholePicture) : readBitmap(file, kWholePicture);
+    return loadPictureRegion(input.path, wholeArea());
 }
 
 void registerTimings(const std::vector<Input> &inputs)
@@ -74,7 +71,7 @@ void registerTimings(const std::vector<Input> &inputs)
         benchmark::RegisterBenchmark(("used_area/" + input.name).c_str(),
                                      [input](benchmark::State &state) {
                                          for (auto _ : state)
-                                             benchmark::DoNotOptimize(loadPicture(input.path));
+                                             benchmark::DoNotOptimize(loadPlaced(input.path));
                                      })
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("full_decode/" + input.name).c_str(),
@@ -196,7 +193,7 @@ int main(int argc, char **argv)
     if (argc == 5 && std::strcmp(argv[1], "--load-once") == 0) {
         const QString path = QFile::decodeName(argv[3]);
         if (std::strcmp(argv[2], "used") == 0)
-            loadPicture(path);
+            loadPlaced(path);
         else if (std::strcmp(argv[2], "full") == 0)
             fullDecode({"", path, path.endsWith(QLatin1String(".jpg"))});
         QFile report(QFile::decodeName(argv[4]));

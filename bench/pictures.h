@@ -36,8 +36,10 @@ inline void appendLE(QByteArray &bytes, std::uint32_t value, int size)
         bytes.append(char((value >> (8 * i)) & 0xff));
 }
 
-// A 24-bit bottom-up Windows bitmap.
-inline bool writeBitmap(const QString &path, int width, int height)
+// A 24-bit bottom-up Windows bitmap; pixel(x, y, rgb) fills one pixel's
+// three samples.
+template <typename PixelFunction>
+bool writeBitmap(const QString &path, int width, int height, PixelFunction pixel)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -59,7 +61,7 @@ inline bool writeBitmap(const QString &path, int width, int height)
         const int y = height - 1 - fileRow;
         for (int x = 0; x < width; ++x) {
             std::uint8_t rgb[3];
-            samplePixel(x, y, rgb);
+            pixel(x, y, rgb);
             row[3 * x] = char(rgb[2]);
             row[3 * x + 1] = char(rgb[1]);
             row[3 * x + 2] = char(rgb[0]);
@@ -68,6 +70,11 @@ inline bool writeBitmap(const QString &path, int width, int height)
             return false;
     }
     return true;
+}
+
+inline bool writeBitmap(const QString &path, int width, int height)
+{
+    return writeBitmap(path, width, height, samplePixel);
 }
 
 // The peak resident set of this process since it started, in KiB. It is

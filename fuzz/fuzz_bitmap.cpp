@@ -1,7 +1,10 @@
-// Windows bitmap decoding of arbitrary bytes: from memory, from a device (the
-// file path) and as a headerless bitmap decoded whole.
+// Windows bitmap reading of arbitrary bytes through the programs' reader,
+// with every kind of area the programs ask for, and as a headerless bitmap
+// read whole.
 #include "harness.h"
 #include "preview/bmp.h"
+
+#include <QBuffer>
 
 #include <cstddef>
 #include <cstdint>
@@ -29,19 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     using namespace tavrenel::preview;
     const QByteArrayView bytes(data, qsizetype(size));
-    tavrenel::fuzzing::decodeBothWays(
-        bytes, [](QByteArrayView b) { return decodeBitmap(b); },
-        [](QIODevice &device, QSize area) { return readBitmap(device, area); }, {37, 129},
-        QIODevice::ReadOnly | QIODevice::Unbuffered);
+    tavrenel::fuzzing::readEveryWay(PictureKind::Bitmap, bytes);
     // The same bytes as a bitmap without file header.
     if (size > 14 && smallEnoughToDecodeWhole(data + 14, size - 14)) {
+        QByteArray held = QByteArray::fromRawData(bytes.data() + 14, bytes.size() - 14);
+        QBuffer device(&held);
+        device.open(QIODevice::ReadOnly);
         try {
-            decodeDib(bytes.sliced(14));
+            readDib(device, wholeArea());
         } catch (const tavrenel::Error &) {
         }
     }
-    tavrenel::fuzzing::placeBothWays(bytes, [](QByteArrayView b, const AreaChooser &choose) {
-        return decodeBitmapRegion(b, choose);
-    });
     return 0;
 }

@@ -1,56 +1,52 @@
 #pragma once
 
-// What every decoder harness does with the fuzzer's bytes.
+// What every decoder harness does with the fuzzer's bytes: reads them through
+// the programs' own reader of the format with the areas the programs ask for.
 #include "base/error.h"
+#include "preview/formats.h"
 #include "preview/picture.h"
 #include "preview/placement.h"
 
-#include <QBuffer>
 #include <QByteArrayView>
 #include <QSize>
 
 namespace tavrenel::fuzzing {
 
-// Decodes the bytes from memory with the used area and from a device with a
-// small odd area; neither may give back more than it was asked for.
-template <typename Decode, typename Read>
-void decodeBothWays(QByteArrayView bytes, Decode decode, Read read, QSize oddArea,
-                    QIODevice::OpenMode mode = QIODevice::ReadOnly)
+// The reader's answer must hold no more than the area asked for.
+inline void readWithin(preview::PictureKind kind, QByteArrayView bytes,
+                       const preview::AreaChooser &choose)
 {
-    const auto within = [](const preview::Picture &picture, QSize area) {
-        if (picture.pixels.width() > area.width() || picture.pixels.height() > area.height())
+    using namespace preview;
+    DecodeArea asked;
+    try {
+        const PictureRegion region = decodePicture(kind, bytes, [&](const PictureInfo &info) {
+            asked = choose(info);
+            return asked;
+        });
+        if (region.pixels.width() > asked.rect.width() ||
+            region.pixels.height() > asked.rect.height())
             __builtin_trap();
-    };
-    try {
-        within(decode(bytes), preview::kUsedArea);
-    } catch (const Error &) {
-    }
-    QByteArray held = QByteArray::fromRawData(bytes.data(), bytes.size());
-    QBuffer device(&held);
-    device.open(mode);
-    try {
-        within(read(device, oddArea), oddArea);
     } catch (const Error &) {
     }
 }
 
-// A placement turned right at the picture's far corner, and one fitted (the
-// reduced, area-averaged path), through a decoder's region entry.
-template <typename DecodeRegion> void placeBothWays(QByteArrayView bytes, DecodeRegion decodeRegion)
+// The used top-left area, a small odd one, a placement turned right at the
+// picture's far corner, a fitted one (reduced and averaged) and the open
+// dialog's overview.
+inline void readEveryWay(preview::PictureKind kind, QByteArrayView bytes)
 {
     using namespace preview;
-    for (bool fit : {false, true}) {
-        try {
-            decodeRegion(bytes, [fit](const PictureInfo &info) {
-                const Placement p =
-                    fit ? fitPlacement(info.size, info.cameraTurn)
-                        : Placement{90, 1,
-                                    QPointF(info.size.height() - 100, info.size.width() - 100)};
-                return decodeAreaFor(p, info.size);
-            });
-        } catch (const Error &) {
-        }
-    }
+    readWithin(kind, bytes, topLeftArea(kUsedArea));
+    readWithin(kind, bytes, topLeftArea(QSize(37, 9)));
+    readWithin(kind, bytes, [](const PictureInfo &info) {
+        const Placement p{90, 1, QPointF(info.size.height() - 100, info.size.width() - 100)};
+        return decodeAreaFor(p, info.size);
+    });
+    readWithin(kind, bytes, [](const PictureInfo &info) {
+        return decodeAreaFor(fitPlacement(info.size, info.cameraTurn), info.size);
+    });
+    readWithin(kind, bytes,
+               [](const PictureInfo &info) { return overviewArea(info.size, QSize(200, 200)); });
 }
 
 } // namespace tavrenel::fuzzing

@@ -2,6 +2,7 @@
 
 #include "base/bitmap.h"
 #include "base/error.h"
+#include "preview/limits.h"
 
 #include <QIODevice>
 
@@ -24,48 +25,20 @@ constexpr std::uint32_t kBitFields = 3;
 
 constexpr qint64 kFileHeaderSize = 14;
 constexpr qint64 kCoreHeaderSize = 12;
-// Pixels kept in the returned picture when it is decoded whole (256 MiB of RGB32).
-constexpr qint64 kMaxHeldPixels = qint64(1) << 26;
-constexpr qint64 kReadChunk = 64 * 1024;
+using limits::kReadChunk;
 
 [[noreturn]] void invalid()
 {
     throw Error(QStringLiteral("Bitmap image is not valid"));
 }
 
-// Where the bytes of a bitmap come from. readAt fails past the end.
+// Reads the bytes of a bitmap at any offset of its device; fails past the end.
 class ByteSource
 {
 public:
-    virtual ~ByteSource() = default;
-    virtual qint64 size() const = 0;
-    virtual bool readAt(qint64 offset, void *to, qint64 count) = 0;
-};
-
-class MemorySource final : public ByteSource
-{
-public:
-    explicit MemorySource(QByteArrayView data) : m_data(data) {}
-    qint64 size() const override { return m_data.size(); }
-    bool readAt(qint64 offset, void *to, qint64 count) override
-    {
-        if (offset < 0 || count < 0 || offset > m_data.size() || count > m_data.size() - offset)
-            return false;
-        if (count > 0)
-            std::memcpy(to, m_data.data() + offset, std::size_t(count));
-        return true;
-    }
-
-private:
-    QByteArrayView m_data;
-};
-
-class DeviceSource final : public ByteSource
-{
-public:
-    explicit DeviceSource(QIODevice &device) : m_device(device), m_size(device.size()) {}
-    qint64 size() const override { return m_size; }
-    bool readAt(qint64 offset, void *to, qint64 count) override
+    explicit ByteSource(QIODevice &device) : m_device(device), m_size(device.size()) {}
+    qint64 size() const { return m_size; }
+    bool readAt(qint64 offset, void *to, qint64 count)
     {
         if (offset < 0 || count < 0 || offset > m_size || count > m_size - offset)
             return false;
@@ -400,48 +373,18 @@ void readRow(ByteSource &source, const Layout &layout, qint64 y, qint64 c0, qint
     decodeRow(layout, bytes.data(), c0, int(c1 - c0), out);
 }
 
-void readUncompressed(ByteSource &source, const Layout &layout, QImage &pixels)
+// The rows of the area, read one at a time at its columns only.
+void readUncompressed(ByteSource &source, const Layout &layout, RegionRows &rows)
 {
     checkRowsPresent(source, layout);
     std::vector<std::uint8_t> bytes;
-    for (int y = 0; y < pixels.height(); ++y)
-        readRow(source, layout, y, 0, pixels.width(), bytes,
-                reinterpret_cast<QRgb *>(pixels.scanLine(y)));
-}
-
-// The reduced rows of `rect`, each the rounded average of its blocks, read
-// row by row: only one picture row and one row of sums are held.
-void readReduced(ByteSource &source, const Layout &layout, int f, QRect rect, QImage &pixels)
-{
-    checkRowsPresent(source, layout);
-    const qint64 c0 = qint64(rect.left()) * f;
-    const qint64 c1 = std::min(layout.width, qint64(rect.right() + 1) * f);
-    std::vector<std::uint8_t> bytes;
-    std::vector<QRgb> row(std::size_t(c1 - c0));
-    std::vector<int> sums(std::size_t(rect.width()) * 3);
-    for (int j = 0; j < rect.height(); ++j) {
-        const qint64 y0 = qint64(rect.top() + j) * f;
-        const qint64 y1 = std::min(layout.height, y0 + f);
-        std::fill(sums.begin(), sums.end(), 0);
-        for (qint64 y = y0; y < y1; ++y) {
-            readRow(source, layout, y, c0, c1, bytes, row.data());
-            const QRgb *p = row.data();
-            const QRgb *end = p + (c1 - c0);
-            for (int *sum = sums.data(); p < end; sum += 3) {
-                for (const QRgb *block = std::min(end, p + f); p < block; ++p) {
-                    sum[0] += qRed(*p);
-                    sum[1] += qGreen(*p);
-                    sum[2] += qBlue(*p);
-                }
-            }
-        }
-        auto *out = reinterpret_cast<QRgb *>(pixels.scanLine(j));
-        for (int i = 0; i < rect.width(); ++i) {
-            const qint64 x0 = c0 + qint64(i) * f;
-            const int n = int((y1 - y0) * (std::min(c1, x0 + f) - x0));
-            const int *sum = &sums[std::size_t(i) * 3];
-            out[i] = qRgb((sum[0] + n / 2) / n, (sum[1] + n / 2) / n, (sum[2] + n / 2) / n);
-        }
+    std::vector<QRgb> row(std::size_t(rows.columns()));
+    for (qint64 y = rows.firstRow(); y < rows.endRow(); ++y) {
+        QRgb *out = rows.directRow(y);
+        readRow(source, layout, y, rows.firstColumn(), rows.endColumn(), bytes,
+                out ? out : row.data());
+        if (!out)
+            rows.addRow(y, row.data());
     }
 }
 
@@ -513,85 +456,44 @@ void readRunLength(ByteSource &source, const Layout &layout, QImage &pixels)
     }
 }
 
-Picture decode(ByteSource &source, QSize area, bool fileHeader)
+PictureRegion read(QIODevice &device, const AreaChooser &choose, bool fileHeader)
 {
+    ByteSource source(device);
     const Layout layout = readLayout(source, fileHeader);
-    const qint64 columns = std::min<qint64>(layout.width, area.width());
-    const qint64 rows = std::min<qint64>(layout.height, area.height());
-    if (layout.width > INT_MAX || columns * rows > kMaxHeldPixels)
-        invalid();
-    QImage pixels(int(columns), int(rows), kBitmapFormat);
-    if (pixels.isNull())
-        invalid();
-    if (layout.compression == kRle8 || layout.compression == kRle4)
-        readRunLength(source, layout, pixels);
-    else
-        readUncompressed(source, layout, pixels);
-    return {QSize(int(layout.width), int(layout.height)), pixels};
-}
-
-PictureRegion decodeRegion(ByteSource &source, const AreaChooser &choose)
-{
-    const Layout layout = readLayout(source, true);
     if (layout.width > INT_MAX)
         invalid();
-    PictureRegion region;
-    region.info.size = QSize(int(layout.width), int(layout.height));
-    const DecodeArea area = choose(region.info);
-    const int f =
-        area.reduction == 2 || area.reduction == 4 || area.reduction == 8 ? area.reduction : 1;
-    const QRect rect = area.rect.intersected(QRect(QPoint(0, 0), reducedSize(region.info.size, f)));
-    if (qint64(rect.width()) * rect.height() > kMaxHeldPixels)
-        invalid();
-    if (layout.compression == kRle8 || layout.compression == kRle4) {
-        // Compressed rows can only be read from the start: the rows down to
-        // the area are decoded, then reduced.
-        const QSize needed(std::min(INT_MAX / f, rect.right() + 1) * f,
-                           std::min(INT_MAX / f, rect.bottom() + 1) * f);
-        const Picture top = decode(source, rect.isEmpty() ? QSize(1, 1) : needed, true);
-        return regionOf(top.pixels, region.info, {f, rect});
+    const PictureInfo info{QSize(int(layout.width), int(layout.height)), 0};
+    const DecodeArea area = choose(info);
+    RegionRows rows(info, area, Error(QStringLiteral("Bitmap image is not valid")));
+    if (rows.isEmpty())
+        return rows.take();
+    if (layout.compression != kRle8 && layout.compression != kRle4) {
+        readUncompressed(source, layout, rows);
+        return rows.take();
     }
-    region.reduction = f;
-    region.origin = rect.isEmpty() ? QPoint() : rect.topLeft();
-    region.pixels = QImage(rect.size(), kBitmapFormat);
-    if (rect.isEmpty())
-        return region;
-    if (region.pixels.isNull())
+    // Compressed rows run bottom-up and can only be read from the start: the
+    // rows and columns down to the area's end are decoded, then reduced.
+    const qint64 columns = rows.endColumn();
+    const qint64 height = rows.endRow();
+    if (columns * height > limits::kMaxHeldPixels)
         invalid();
-    readReduced(source, layout, f, rect, region.pixels);
-    return region;
+    QImage top(int(columns), int(height), kBitmapFormat);
+    if (top.isNull())
+        invalid();
+    readRunLength(source, layout, top);
+    return regionOf(top, info, area);
 }
 
 } // namespace
 
-PictureRegion decodeBitmapRegion(QByteArrayView data, const AreaChooser &choose)
+PictureRegion readBitmap(QIODevice &device, const AreaChooser &choose)
 {
-    MemorySource source(data);
-    return decodeRegion(source, choose);
+    return read(device, choose, true);
 }
 
-PictureRegion readBitmapRegion(QIODevice &device, const AreaChooser &choose)
+PictureRegion readDib(QIODevice &device, const AreaChooser &choose)
 {
-    DeviceSource source(device);
-    return decodeRegion(source, choose);
-}
-
-Picture decodeBitmap(QByteArrayView data, QSize area)
-{
-    MemorySource source(data);
-    return decode(source, area, true);
-}
-
-QImage decodeDib(QByteArrayView data)
-{
-    MemorySource source(data);
-    return decode(source, kWholePicture, false).pixels;
-}
-
-Picture readBitmap(QIODevice &device, QSize area)
-{
-    DeviceSource source(device);
-    return decode(source, area, true);
+    return read(device, choose, false);
 }
 
 } // namespace tavrenel::preview

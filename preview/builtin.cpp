@@ -1,8 +1,10 @@
 #include "preview/builtin.h"
 
 #include "base/error.h"
-#include "preview/picture.h"
+#include "preview/bmp.h"
+#include "preview/formats.h"
 
+#include <QBuffer>
 #include <QDirIterator>
 #include <QFile>
 
@@ -50,7 +52,10 @@ QString overlayResourceName(int patternIndex)
 
 QImage overlayPattern(int patternIndex)
 {
-    return decodeDib(builtInResource(overlayResourceName(patternIndex)));
+    QByteArray bytes = builtInResource(overlayResourceName(patternIndex));
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    return readDib(device, wholeArea()).pixels;
 }
 
 QImage LoadJPEGFromRes(const QString &name)
@@ -58,7 +63,7 @@ QImage LoadJPEGFromRes(const QString &name)
     const QString path = findResource(name);
     if (path.isEmpty())
         return {};
-    return decodeJpeg(readResource(path), kWholePicture).pixels;
+    return decodePicture(PictureKind::Jpeg, readResource(path), wholeArea()).pixels;
 }
 
 } // namespace tavrenel::preview

@@ -28,7 +28,4 @@ constexpr int to8Bits(int v)
     return (v * 255 + 32767) / 65535;
 }
 
-// Pixels kept in a returned picture when it is decoded whole (256 MiB of RGB32).
-inline constexpr qint64 kMaxHeldPixels = qint64(1) << 26;
-
 } // namespace tavrenel::preview

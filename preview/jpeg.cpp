@@ -3,6 +3,7 @@
 #include "base/bitmap.h"
 #include "base/error.h"
 #include "preview/exif.h"
+#include "preview/limits.h"
 
 #include <QIODevice>
 
@@ -19,25 +20,8 @@ namespace tavrenel::preview {
 
 namespace {
 
-// A progressive file, or one whose components come in separate scans, is
-// entropy-decoded whole before its first row comes out: one coefficient
-// buffer of 128 bytes per 8 x 8 block of every component. 200 MiB holds a
-// 48-megapixel photo (8000 x 6000) with the usual 4:2:0 chroma (137 MiB) or
-// 4:2:2 (183 MiB), the largest that cameras and phones write progressively:
-// 3 bytes a pixel at 4:2:0 (up to 70 megapixels), 4 at 4:2:2, 6 at 4:4:4
-// (35 megapixels), 2 in greyscale. A header declaring more is refused before
-// anything is allocated.
-constexpr qint64 kMaxCoefficientBytes = qint64(200) << 20;
-// Every other allocation of the decoder is a few rows; this bounds the sum.
-constexpr long kMaxDecoderMemory = long(kMaxCoefficientBytes) + (64L << 20);
-// Each scan of such a file runs over the whole coefficient buffer. Encoders
-// write 1 to 4 scans for a sequential file and about 10 for a progressive one
-// (libjpeg's default script; optimising encoders stay below 20); more than
-// kMaxScans is refused, so that repeating a scan cannot keep the decoder busy.
-constexpr int kMaxScans = 100;
-// Pixels kept in the returned picture when it is decoded whole (256 MiB of RGB32).
-constexpr qint64 kMaxHeldPixels = qint64(1) << 26;
-constexpr std::size_t kReadChunk = 64 * 1024;
+using limits::kMaxJpegScans;
+using limits::kReadChunk;
 
 const JOCTET kFakeEndOfImage[2] = {0xFF, JPEG_EOI};
 
@@ -59,18 +43,18 @@ struct ErrorManager
 // The library's message numbers for the two refusals of the caps above, as
 // "JPEG error #%d" shows them (libjpeg-turbo's jerror.h):
 //  - JERR_NO_BACKING_STORE, #49 "Backing store not supported": the
-//    coefficient buffer would pass kMaxCoefficientBytes. It is what the
+//    coefficient buffer would pass limits::kMaxJpegCoefficientBytes. It is what the
 //    library itself reports when a buffer does not fit in the memory it may
 //    use, so files refused before the cap keep their number;
 //  - JERR_BAD_SCAN_SCRIPT, #19 "Invalid scan script at entry %d": the file
-//    starts scan kMaxScans + 1.
+//    starts scan kMaxJpegScans + 1.
 
 // Counts the scans as the decoder reaches them. The library calls this before
 // each step of its input, so a file of many empty scans is stopped too.
 void onProgress(j_common_ptr common)
 {
     auto *cinfo = reinterpret_cast<j_decompress_ptr>(common);
-    if (cinfo->input_scan_number > kMaxScans)
+    if (cinfo->input_scan_number > kMaxJpegScans)
         ERREXIT1(cinfo, JERR_BAD_SCAN_SCRIPT, cinfo->input_scan_number);
 }
 
@@ -98,7 +82,7 @@ qint64 coefficientBytes(j_decompress_ptr cinfo)
 void onMessage(j_common_ptr, int) {}
 void onOutputMessage(j_common_ptr) {}
 
-// A source manager over either a memory block or a device read in chunks.
+// A source manager over a device read in chunks.
 // Like the library's own sources, it ends a truncated stream with a fake EOI
 // marker (and a warning), and fails only on input that is empty.
 struct Source
@@ -115,9 +99,7 @@ void termSource(j_decompress_ptr) {}
 boolean fillInputBuffer(j_decompress_ptr cinfo)
 {
     auto *src = reinterpret_cast<Source *>(cinfo->src);
-    qint64 count = 0;
-    if (src->device)
-        count = src->device->read(reinterpret_cast<char *>(src->buffer.get()), kReadChunk);
+    const qint64 count = src->device->read(reinterpret_cast<char *>(src->buffer.get()), kReadChunk);
     if (count > 0) {
         src->gotData = true;
         src->pub.next_input_byte = src->buffer.get();
@@ -145,10 +127,10 @@ void skipInputData(j_decompress_ptr cinfo, long count)
     const qint64 beyond = qint64(count) - qint64(src->pub.bytes_in_buffer);
     src->pub.next_input_byte = nullptr;
     src->pub.bytes_in_buffer = 0;
-    // Past the end of a memory block, or of the file, the next fill ends the stream.
-    if (src->device && !src->device->isSequential())
+    // Past the end of the file, the next fill ends the stream.
+    if (!src->device->isSequential())
         src->device->seek(std::min(src->device->pos() + beyond, src->device->size()));
-    else if (src->device)
+    else
         src->device->skip(beyond);
 }
 
@@ -171,55 +153,7 @@ bool guardedCreate(j_decompress_ptr cinfo)
     if (setjmp(errorsOf(cinfo).jump))
         return false;
     jpeg_create_decompress(cinfo);
-    cinfo->mem->max_memory_to_use = kMaxDecoderMemory;
-    return true;
-}
-
-// Reads the header and starts the decoder with the program's settings:
-// full size, floating-point inverse DCT, fancy upsampling, 24-bit RGB.
-// The columns are cropped to one more than asked for: the library treats the
-// crop edge as the picture's edge, so with 2:1 horizontal fancy upsampling the
-// last column of a crop differs from a full decode, and the one before it is
-// exact.
-bool guardedStart(j_decompress_ptr cinfo, qint64 wantedWidth)
-{
-    if (setjmp(errorsOf(cinfo).jump))
-        return false;
-    jpeg_read_header(cinfo, TRUE);
-    if (coefficientBytes(cinfo) > kMaxCoefficientBytes)
-        ERREXIT(cinfo, JERR_NO_BACKING_STORE);
-    cinfo->scale_num = 1;
-    cinfo->scale_denom = 1;
-    cinfo->dct_method = JDCT_FLOAT;
-    cinfo->do_fancy_upsampling = TRUE;
-    cinfo->out_color_space = JCS_RGB;
-    jpeg_start_decompress(cinfo);
-    if (wantedWidth + 1 < qint64(cinfo->output_width)) {
-        JDIMENSION xoffset = 0;
-        JDIMENSION width = JDIMENSION(wantedWidth + 1);
-        jpeg_crop_scanline(cinfo, &xoffset, &width);
-    }
-    return true;
-}
-
-// Reads the first `rows` rows into the RGB32 image bits, then stops the
-// decoder without reading the rest of the file.
-bool guardedReadRows(j_decompress_ptr cinfo, uchar *bits, qsizetype bytesPerLine, int rows,
-                     int columns)
-{
-    if (setjmp(errorsOf(cinfo).jump))
-        return false;
-    JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-                                                 cinfo->output_width * 3, 1);
-    for (int y = 0; y < rows; ++y) {
-        // Our source never suspends, so each call delivers one row.
-        jpeg_read_scanlines(cinfo, row, 1);
-        auto *out = reinterpret_cast<QRgb *>(bits + y * bytesPerLine);
-        const JSAMPLE *in = row[0];
-        for (int x = 0; x < columns; ++x, in += 3)
-            out[x] = qRgb(in[0], in[1], in[2]);
-    }
-    jpeg_abort_decompress(cinfo);
+    cinfo->mem->max_memory_to_use = limits::kMaxJpegDecoderMemory;
     return true;
 }
 
@@ -233,47 +167,14 @@ struct DecompressDeleter
     void operator()(jpeg_decompress_struct *cinfo) const { jpeg_destroy_decompress(cinfo); }
 };
 
-Picture decode(Source &source, QSize area)
-{
-    ErrorManager errors{};
-    jpeg_progress_mgr progress{};
-    progress.progress_monitor = onProgress;
-    jpeg_decompress_struct cinfo{};
-    cinfo.err = jpeg_std_error(&errors.pub);
-    errors.pub.error_exit = onFatalError;
-    errors.pub.emit_message = onMessage;
-    errors.pub.output_message = onOutputMessage;
-
-    // Destroying a zeroed or partly created decompressor is safe.
-    std::unique_ptr<jpeg_decompress_struct, DecompressDeleter> release(&cinfo);
-    if (!guardedCreate(&cinfo))
-        throw jpegError(errors.pub.msg_code);
-    // After creation, which clears everything but the error manager.
-    cinfo.progress = &progress;
-    setUpSource(source);
-    cinfo.src = &source.pub;
-
-    if (!guardedStart(&cinfo, area.width()))
-        throw jpegError(errors.pub.msg_code);
-    const QSize size(int(cinfo.image_width), int(cinfo.image_height));
-    const int columns = std::min(size.width(), area.width());
-    const int rows = std::min(size.height(), area.height());
-    if (qint64(columns) * rows > kMaxHeldPixels)
-        throw jpegError(JERR_OUT_OF_MEMORY);
-    QImage pixels(columns, rows, kBitmapFormat);
-    if (pixels.isNull())
-        throw jpegError(JERR_OUT_OF_MEMORY);
-    if (!guardedReadRows(&cinfo, pixels.bits(), pixels.bytesPerLine(), rows, columns))
-        throw jpegError(errors.pub.msg_code);
-    return {size, pixels};
-}
-
 bool guardedReadHeader(j_decompress_ptr cinfo)
 {
     if (setjmp(errorsOf(cinfo).jump))
         return false;
     jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xffff);
     jpeg_read_header(cinfo, TRUE);
+    if (coefficientBytes(cinfo) > limits::kMaxJpegCoefficientBytes)
+        ERREXIT(cinfo, JERR_NO_BACKING_STORE);
     return true;
 }
 
@@ -342,9 +243,16 @@ int cameraTurnOf(j_decompress_ptr cinfo)
     return 0;
 }
 
-PictureRegion decodeRegion(Source &source, const AreaChooser &choose)
+} // namespace
+
+PictureRegion readJpeg(QIODevice &device, const AreaChooser &choose)
 {
+    Source source{};
+    source.device = &device;
+    source.buffer = std::make_unique<JOCTET[]>(std::size_t(kReadChunk));
     ErrorManager errors{};
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = onProgress;
     jpeg_decompress_struct cinfo{};
     cinfo.err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = onFatalError;
@@ -354,6 +262,8 @@ PictureRegion decodeRegion(Source &source, const AreaChooser &choose)
     std::unique_ptr<jpeg_decompress_struct, DecompressDeleter> release(&cinfo);
     if (!guardedCreate(&cinfo))
         throw jpegError(errors.pub.msg_code);
+    // After creation, which clears everything but the error manager.
+    cinfo.progress = &progress;
     setUpSource(source);
     cinfo.src = &source.pub;
     if (!guardedReadHeader(&cinfo))
@@ -368,7 +278,7 @@ PictureRegion decodeRegion(Source &source, const AreaChooser &choose)
     const QRect rect = area.rect.intersected(QRect(QPoint(0, 0), reducedSize(region.info.size, f)));
     region.reduction = f;
     region.origin = rect.isEmpty() ? QPoint() : rect.topLeft();
-    if (qint64(rect.width()) * rect.height() > kMaxHeldPixels)
+    if (qint64(rect.width()) * rect.height() > limits::kMaxHeldPixels)
         throw jpegError(JERR_OUT_OF_MEMORY);
     region.pixels = QImage(rect.size(), kBitmapFormat);
     if (rect.isEmpty())
@@ -382,42 +292,6 @@ PictureRegion decodeRegion(Source &source, const AreaChooser &choose)
     if (!guardedReadRegion(&cinfo, region.pixels, rect.top(), rect.left() - int(first)))
         throw jpegError(errors.pub.msg_code);
     return region;
-}
-
-} // namespace
-
-Picture decodeJpeg(QByteArrayView data, QSize area)
-{
-    Source source{};
-    source.pub.next_input_byte = reinterpret_cast<const JOCTET *>(data.data());
-    source.pub.bytes_in_buffer = std::size_t(data.size());
-    source.gotData = !data.isEmpty();
-    return decode(source, area);
-}
-
-Picture readJpeg(QIODevice &device, QSize area)
-{
-    Source source{};
-    source.device = &device;
-    source.buffer = std::make_unique<JOCTET[]>(kReadChunk);
-    return decode(source, area);
-}
-
-PictureRegion decodeJpegRegion(QByteArrayView data, const AreaChooser &choose)
-{
-    Source source{};
-    source.pub.next_input_byte = reinterpret_cast<const JOCTET *>(data.data());
-    source.pub.bytes_in_buffer = std::size_t(data.size());
-    source.gotData = !data.isEmpty();
-    return decodeRegion(source, choose);
-}
-
-PictureRegion readJpegRegion(QIODevice &device, const AreaChooser &choose)
-{
-    Source source{};
-    source.device = &device;
-    source.buffer = std::make_unique<JOCTET[]>(kReadChunk);
-    return decodeRegion(source, choose);
 }
 
 } // namespace tavrenel::preview

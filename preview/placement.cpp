@@ -193,7 +193,8 @@ QImage nearest(const PictureRegion &region, const Placement &placement)
             const QPoint reduced(p.x() / f, p.y() / f);
             if (!held.contains(reduced))
                 continue;
-            line[sx] = region.pixels.pixel(reduced - region.origin);
+            const QPoint at = reduced - region.origin;
+            line[sx] = reinterpret_cast<const QRgb *>(region.pixels.constScanLine(at.y()))[at.x()];
         }
     }
     return screen;
@@ -286,22 +287,6 @@ QPoint unturnedPixel(QPoint p, QSize size, int turn)
     }
 }
 
-namespace {
-
-// The reduced pixels that cover `length` pixels, rounded up; in 64 bits, as
-// a header may declare a side of 2^31 - 1.
-int reducedLength(int length, int reduction)
-{
-    return int((qint64(length) + reduction - 1) / reduction);
-}
-
-} // namespace
-
-QSize reducedSize(QSize size, int reduction)
-{
-    return {reducedLength(size.width(), reduction), reducedLength(size.height(), reduction)};
-}
-
 DecodeArea decodeAreaFor(const Placement &placement, QSize size)
 {
     int reduction = 1;
@@ -325,8 +310,8 @@ DecodeArea decodeAreaFor(const Placement &placement, QSize size)
     const int x1 = std::min(size.width(), int(std::ceil(std::max(a.x(), b.x()))));
     const int y1 = std::min(size.height(), int(std::ceil(std::max(a.y(), b.y()))));
     const int f = reduction;
-    return {reduction, QRect(QPoint(x0 / f, y0 / f),
-                             QPoint(reducedLength(x1, f) - 1, reducedLength(y1, f) - 1))};
+    const QSize end = reducedSize(QSize(x1, y1), f);
+    return {reduction, QRect(QPoint(x0 / f, y0 / f), QPoint(end.width() - 1, end.height() - 1))};
 }
 
 DecodeArea overviewArea(QSize size, QSize bounds)
@@ -337,39 +322,6 @@ DecodeArea overviewArea(QSize size, QSize bounds)
             return {f, QRect(QPoint(0, 0), reduced)};
     }
     return {1, QRect(QPoint(0, 0), size)};
-}
-
-PictureRegion regionOf(const QImage &whole, PictureInfo info, const DecodeArea &area)
-{
-    const int f = area.reduction;
-    const QRect rect = area.rect.intersected(QRect(QPoint(0, 0), reducedSize(whole.size(), f)));
-    PictureRegion region{info, f, rect.topLeft(), QImage()};
-    if (rect.isEmpty()) {
-        region.pixels = QImage(0, 0, kBitmapFormat);
-        return region;
-    }
-    region.pixels = QImage(rect.size(), kBitmapFormat);
-    for (int j = 0; j < rect.height(); ++j) {
-        auto *out = reinterpret_cast<QRgb *>(region.pixels.scanLine(j));
-        const int y0 = (rect.top() + j) * f;
-        const int y1 = std::min(whole.height(), y0 + f);
-        for (int i = 0; i < rect.width(); ++i) {
-            const int x0 = (rect.left() + i) * f;
-            const int x1 = std::min(whole.width(), x0 + f);
-            int r = 0, g = 0, b = 0;
-            for (int y = y0; y < y1; ++y) {
-                const auto *in = reinterpret_cast<const QRgb *>(whole.constScanLine(y));
-                for (int x = x0; x < x1; ++x) {
-                    r += qRed(in[x]);
-                    g += qGreen(in[x]);
-                    b += qBlue(in[x]);
-                }
-            }
-            const int n = (y1 - y0) * (x1 - x0);
-            out[i] = qRgb((r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n);
-        }
-    }
-    return region;
 }
 
 QImage placeOnScreen(const PictureRegion &region, const Placement &placement)

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "preview/region.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
 #include <QSize>
 #include <QString>
-
-#include <functional>
 
 namespace tavrenel::preview {
 
@@ -55,17 +55,6 @@ QString placementProblem(const Placement &placement, QSize size);
 // The picture's pixel under a pixel of the turned picture.
 QPoint unturnedPixel(QPoint turned, QSize size, int turn);
 
-// The part of a picture to decode: a rectangle of the picture reduced to
-// 1/reduction of its size (each side rounded up; a reduced pixel holds the
-// average of its reduction x reduction block, cut at the picture's edges).
-struct DecodeArea
-{
-    int reduction = 1; // 1, 2, 4 or 8
-    QRect rect;        // in reduced pixels, inside the reduced picture
-};
-
-QSize reducedSize(QSize size, int reduction);
-
 // What a placement needs: the reduction keeps at least four decoded pixels
 // per screen pixel in each direction below 1:1, and decodes exactly at 1:1
 // and above.
@@ -73,29 +62,6 @@ DecodeArea decodeAreaFor(const Placement &placement, QSize size);
 // The whole picture, reduced as far as it goes while still at least
 // `bounds` large in one direction (or the picture's own size).
 DecodeArea overviewArea(QSize size, QSize bounds);
-
-// What a decoder knows when it has read a picture's header.
-struct PictureInfo
-{
-    QSize size;
-    int cameraTurn = 0; // the turn that shows a photo as taken (0 without EXIF)
-};
-
-// Chooses the area to decode once the header is read; may throw
-// tavrenel::Error to refuse the picture.
-using AreaChooser = std::function<DecodeArea(const PictureInfo &)>;
-
-// Decoded pixels of a part of a picture.
-struct PictureRegion
-{
-    PictureInfo info;
-    int reduction = 1;
-    QPoint origin; // the top-left of `pixels` in the reduced picture
-    QImage pixels; // kBitmapFormat
-};
-
-// The area of a picture that is already decoded whole.
-PictureRegion regionOf(const QImage &whole, PictureInfo info, const DecodeArea &area);
 
 // The 128 x 128 screen for a placement, from a region that holds at least
 // what decodeAreaFor asks for. At 1:1 and above each screen pixel is the

@@ -3,14 +3,18 @@
 #include "base/bitmap.h"
 #include "base/error.h"
 #include "preview/channels.h"
+#include "preview/limits.h"
 
-#include <QBuffer>
 #include <QIODevice>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include <png.h>
@@ -19,27 +23,20 @@ namespace tavrenel::preview {
 
 namespace {
 
-// Rows wider than this are refused: libpng keeps three rows of the whole
-// width, and 4 Mpixels of 16-bit RGBA are already 32 MiB each.
-constexpr png_uint_32 kMaxWidth = png_uint_32(1) << 22;
-// The most image data inflated for one picture. An interlaced picture is
-// inflated whole, a plain one down to the last row used; a small file that
-// declares more (a decompression bomb) is refused before any of it is read.
-// 256 MiB inflate in well under a second, and hold a 48-Mpixel interlaced
-// RGBA picture.
-constexpr qint64 kMaxInflatedBytes = qint64(1) << 28;
-// Ancillary chunks (text, colour profiles) are kept in memory while read.
-constexpr png_alloc_size_t kMaxChunkBytes = 16 << 20;
+Error notValid()
+{
+    return Error(QStringLiteral("PNG image is not valid"));
+}
 
 [[noreturn]] void invalid()
 {
-    throw Error(QStringLiteral("PNG image is not valid"));
+    throw notValid();
 }
 
 // libpng reports fatal errors through the error function, which must not
 // return: it jumps back to the guard function that called into the library.
-// Those functions hold only trivially destructible locals, so the jump skips
-// no destructor.
+// Those functions, and the read function below, hold only trivially
+// destructible locals, so the jump skips no destructor.
 [[noreturn]] void onError(png_structp png, png_const_charp)
 {
     png_longjmp(png, 1);
@@ -47,18 +44,49 @@ constexpr png_alloc_size_t kMaxChunkBytes = 16 << 20;
 
 void onWarning(png_structp, png_const_charp) {}
 
+// The file, read ahead in chunks: libpng asks for a few bytes at a time
+// (chunk headers, checksums) and for image data 8 KiB at a time, and the
+// file is opened unbuffered.
+struct Source
+{
+    QIODevice *device = nullptr;
+    std::unique_ptr<char[]> buffer;
+    qint64 at = 0;
+    qint64 end = 0;
+};
+
+// The longest chunk other than image data is kMaxChunkBytes: libpng 1.6
+// only warns about a longer one and goes on to read it.
+bool chunkTooLong(const png_byte *header)
+{
+    const std::uint32_t length = std::uint32_t(header[0]) << 24 | std::uint32_t(header[1]) << 16 |
+                                 std::uint32_t(header[2]) << 8 | header[3];
+    return length > limits::kMaxChunkBytes && std::memcmp(header + 4, "IDAT", 4) != 0;
+}
+
 void readBytes(png_structp png, png_bytep to, std::size_t count)
 {
-    auto *device = static_cast<QIODevice *>(png_get_io_ptr(png));
-    auto *bytes = reinterpret_cast<char *>(to);
-    qint64 left = qint64(count);
-    while (left > 0) {
-        const qint64 got = device->read(bytes, left);
-        if (got <= 0)
-            png_error(png, "the file ends early");
-        bytes += got;
-        left -= got;
+    auto *source = static_cast<Source *>(png_get_io_ptr(png));
+    const png_bytep start = to;
+    const std::size_t asked = count;
+    while (count > 0) {
+        if (source->at == source->end) {
+            const qint64 got = source->device->read(source->buffer.get(), limits::kReadChunk);
+            if (got <= 0)
+                png_error(png, "the file ends early");
+            source->at = 0;
+            source->end = got;
+        }
+        const auto n = std::size_t(std::min(qint64(count), source->end - source->at));
+        std::memcpy(to, source->buffer.get() + source->at, n);
+        source->at += qint64(n);
+        to += n;
+        count -= n;
     }
+    // A chunk's length and type come in one read of 8 bytes.
+    if ((png_get_io_state(png) & PNG_IO_MASK_LOC) == PNG_IO_CHUNK_HDR && asked == 8 &&
+        chunkTooLong(start))
+        png_error(png, "chunk too long");
 }
 
 // The picture's layout once the library's transformations are set: one byte
@@ -74,10 +102,10 @@ struct Layout
     int bitDepth = 0; // 8 or 16
     int fileBits = 0; // bits per pixel as stored in the file
     std::size_t rowBytes = 0;
-    png_colorp colours = nullptr; // the palette, owned by the library
+    // The palette's colours, over white where the tRNS chunk makes them
+    // transparent; an index from colourCount on is an error.
+    std::array<QRgb, 256> colours{};
     int colourCount = 0;
-    png_bytep alphas = nullptr; // alpha of the first alphaCount palette entries
-    int alphaCount = 0;
 };
 
 struct Reader
@@ -88,12 +116,25 @@ struct Reader
     ~Reader() { png_destroy_read_struct(&png, &info, nullptr); }
 };
 
-bool guardedReadLayout(png_structp png, png_infop info, Layout &layout)
+struct RawPalette
+{
+    png_colorp colours = nullptr; // owned by the library
+    int colourCount = 0;
+    png_bytep alphas = nullptr; // alpha of the first alphaCount entries
+    int alphaCount = 0;
+};
+
+bool guardedReadLayout(png_structp png, png_infop info, Layout &layout, RawPalette &palette)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_user_limits(png, kMaxWidth, 0x7fffffff);
-    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_set_user_limits(png, png_uint_32(limits::kMaxPngWidth), 0x7fffffff);
+    png_set_chunk_malloc_max(png, limits::kMaxChunkBytes);
+    // Of the ancillary chunks only tRNS matters here; libpng reads through
+    // the others (to check them) without keeping or inflating them. Text and
+    // colour profiles may come compressed: a small file of a thousand such
+    // chunks would otherwise be inflated a thousand times over.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     const int colourType = png_get_color_type(png, info);
     const int depth = png_get_bit_depth(png, info);
@@ -106,12 +147,12 @@ bool guardedReadLayout(png_structp png, png_infop info, Layout &layout)
         // Indices are mapped here, not by the library, which would give
         // black for an index past the end of the palette.
         png_set_packing(png);
-        if (!png_get_PLTE(png, info, &layout.colours, &layout.colourCount))
+        if (!png_get_PLTE(png, info, &palette.colours, &palette.colourCount))
             png_error(png, "no palette");
         png_color_16p unused = nullptr;
-        if (!png_get_tRNS(png, info, &layout.alphas, &layout.alphaCount, &unused)) {
-            layout.alphas = nullptr;
-            layout.alphaCount = 0;
+        if (!png_get_tRNS(png, info, &palette.alphas, &palette.alphaCount, &unused)) {
+            palette.alphas = nullptr;
+            palette.alphaCount = 0;
         }
     } else {
         if (colourType == PNG_COLOR_TYPE_GRAY && depth < 8)
@@ -126,6 +167,17 @@ bool guardedReadLayout(png_structp png, png_infop info, Layout &layout)
     return true;
 }
 
+void setColours(Layout &layout, const RawPalette &palette)
+{
+    layout.colourCount = std::clamp(palette.colourCount, 0, 256);
+    for (int i = 0; i < layout.colourCount; ++i) {
+        const png_color &c = palette.colours[i];
+        const int a = i < palette.alphaCount ? palette.alphas[i] : 255;
+        layout.colours[std::size_t(i)] =
+            qRgb(overWhite(c.red, a), overWhite(c.green, a), overWhite(c.blue, a));
+    }
+}
+
 // Reads the next row of the image, or of the current pass of an interlaced
 // one, and says which pass and row of that pass it was.
 bool guardedReadRow(png_structp png, png_bytep row, int &pass, png_uint_32 &rowNumber)
@@ -138,44 +190,108 @@ bool guardedReadRow(png_structp png, png_bytep row, int &pass, png_uint_32 &rowN
     return true;
 }
 
-inline int sample(const png_byte *row, std::size_t index, int bitDepth)
+// One 16-bit sample (big-endian) of a decoded row, rounded to 8 bits.
+inline int sample16(const png_byte *row, std::size_t index)
 {
-    return bitDepth == 16 ? to8Bits(row[2 * index] << 8 | row[2 * index + 1]) : row[index];
+    return to8Bits(row[2 * index] << 8 | row[2 * index + 1]);
 }
 
-// The colour of pixel i of a decoded row, over white where it is transparent.
-QRgb pixelOf(const Layout &layout, const png_byte *row, std::size_t i)
+// Converts `count` pixels of a decoded row, from its pixel `first` on, to
+// their colours over white where they are transparent.
+void convertRow(const Layout &layout, const png_byte *row, qint64 first, int count, QRgb *out)
 {
     if (layout.palette) {
-        const int index = row[i];
-        if (index >= layout.colourCount)
-            invalid();
-        const png_color &c = layout.colours[index];
-        if (index >= layout.alphaCount)
-            return qRgb(c.red, c.green, c.blue);
-        const int a = layout.alphas[index];
-        return qRgb(overWhite(c.red, a), overWhite(c.green, a), overWhite(c.blue, a));
+        const png_byte *in = row + first;
+        for (int k = 0; k < count; ++k) {
+            const int index = in[k];
+            if (index >= layout.colourCount)
+                invalid();
+            out[k] = layout.colours[std::size_t(index)];
+        }
+        return;
     }
-    const std::size_t first = i * std::size_t(layout.channels);
+    const auto n = std::size_t(count);
+    if (layout.bitDepth == 8) {
+        const png_byte *in = row + first * layout.channels;
+        switch (layout.channels) {
+        case 1:
+            for (std::size_t k = 0; k < n; ++k)
+                out[k] = qRgb(in[k], in[k], in[k]);
+            break;
+        case 2:
+            for (std::size_t k = 0; k < n; ++k) {
+                const int v = overWhite(in[2 * k], in[2 * k + 1]);
+                out[k] = qRgb(v, v, v);
+            }
+            break;
+        case 3:
+            for (std::size_t k = 0; k < n; ++k)
+                out[k] = qRgb(in[3 * k], in[3 * k + 1], in[3 * k + 2]);
+            break;
+        default:
+            for (std::size_t k = 0; k < n; ++k) {
+                const png_byte *p = in + 4 * k;
+                out[k] = qRgb(overWhite(p[0], p[3]), overWhite(p[1], p[3]), overWhite(p[2], p[3]));
+            }
+            break;
+        }
+        return;
+    }
+    const png_byte *in = row + 2 * first * layout.channels;
     switch (layout.channels) {
-    case 1: {
-        const int v = sample(row, first, layout.bitDepth);
-        return qRgb(v, v, v);
-    }
-    case 2: {
-        const int v =
-            overWhite(sample(row, first, layout.bitDepth), sample(row, first + 1, layout.bitDepth));
-        return qRgb(v, v, v);
-    }
+    case 1:
+        for (std::size_t k = 0; k < n; ++k) {
+            const int v = sample16(in, k);
+            out[k] = qRgb(v, v, v);
+        }
+        break;
+    case 2:
+        for (std::size_t k = 0; k < n; ++k) {
+            const int v = overWhite(sample16(in, 2 * k), sample16(in, 2 * k + 1));
+            out[k] = qRgb(v, v, v);
+        }
+        break;
     case 3:
-        return qRgb(sample(row, first, layout.bitDepth), sample(row, first + 1, layout.bitDepth),
-                    sample(row, first + 2, layout.bitDepth));
-    default: {
-        const int a = sample(row, first + 3, layout.bitDepth);
-        return qRgb(overWhite(sample(row, first, layout.bitDepth), a),
-                    overWhite(sample(row, first + 1, layout.bitDepth), a),
-                    overWhite(sample(row, first + 2, layout.bitDepth), a));
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = qRgb(sample16(in, 3 * k), sample16(in, 3 * k + 1), sample16(in, 3 * k + 2));
+        break;
+    default:
+        for (std::size_t k = 0; k < n; ++k) {
+            const int a = sample16(in, 4 * k + 3);
+            out[k] = qRgb(overWhite(sample16(in, 4 * k), a), overWhite(sample16(in, 4 * k + 1), a),
+                          overWhite(sample16(in, 4 * k + 2), a));
+        }
+        break;
     }
+}
+
+// Bytes inflated for a row of `pixels` pixels: the pixels as stored, after
+// the row's filter byte.
+qint64 inflatedRowBytes(const Layout &layout, qint64 pixels)
+{
+    return (pixels * layout.fileBits + 7) / 8 + 1;
+}
+
+// A plain picture's rows are inflated down to the last one of the area and
+// no further; only the area's columns of its rows are converted.
+void readPlain(png_structp png, const Layout &layout, RegionRows &rows)
+{
+    if (rows.endRow() * inflatedRowBytes(layout, layout.width) > limits::kMaxInflatedBytes)
+        invalid();
+    std::vector<png_byte> row(layout.rowBytes);
+    std::vector<QRgb> pixels(std::size_t(rows.columns()));
+    for (qint64 y = 0; y < rows.endRow(); ++y) {
+        int pass = 0;
+        png_uint_32 rowNumber = 0;
+        if (!guardedReadRow(png, row.data(), pass, rowNumber))
+            invalid();
+        if (y < rows.firstRow())
+            continue;
+        QRgb *out = rows.directRow(y);
+        convertRow(layout, row.data(), rows.firstColumn(), rows.columns(),
+                   out ? out : pixels.data());
+        if (!out)
+            rows.addRow(y, pixels.data());
     }
 }
 
@@ -184,16 +300,99 @@ constexpr int kPassStartX[7] = {0, 4, 0, 2, 0, 1, 0};
 constexpr int kPassStepX[7] = {8, 8, 4, 4, 2, 2, 1};
 constexpr int kPassStartY[7] = {0, 0, 4, 0, 2, 0, 1};
 constexpr int kPassStepY[7] = {8, 8, 8, 4, 4, 2, 2};
+constexpr int kLastPass = 6; // the odd rows, whole; the passes before it fill the even rows
 
+// Of the pixels at start, start + step, ... those before `size`.
 qint64 passSize(qint64 size, int start, int step)
 {
     return size > start ? (size - start + step - 1) / step : 0;
 }
 
+// An interlaced picture is read whole: every pass is read as its own small
+// picture (the library skips empty passes), and its pixels in the area are
+// put in place. At 1:1 they go straight into the region. A reduced area takes
+// its rows in order: the even rows are held until the first six passes have
+// filled them, and each odd row, which the last pass gives whole, is passed
+// on after the even row above it.
+void readInterlaced(png_structp png, const Layout &layout, RegionRows &rows)
+{
+    qint64 inflated = 0;
+    qint64 passRowsLeft = 0;
+    for (int pass = 0; pass < 7; ++pass) {
+        const qint64 columns = passSize(layout.width, kPassStartX[pass], kPassStepX[pass]);
+        if (columns == 0)
+            continue;
+        const qint64 passRows = passSize(layout.height, kPassStartY[pass], kPassStepY[pass]);
+        inflated += passRows * inflatedRowBytes(layout, columns);
+        passRowsLeft += passRows;
+    }
+    if (inflated > limits::kMaxInflatedBytes)
+        invalid();
+
+    const bool direct = rows.reduction() == 1;
+    const qint64 firstEven = rows.firstRow() + rows.firstRow() % 2;
+    const qint64 evenRows = direct ? 0 : (rows.endRow() - firstEven + 1) / 2;
+    if (evenRows * rows.columns() > limits::kMaxHeldPixels)
+        invalid();
+    QImage held;
+    if (evenRows > 0) {
+        held = QImage(rows.columns(), int(evenRows), kBitmapFormat);
+        if (held.isNull())
+            invalid();
+    }
+    auto heldRow = [&](qint64 y) {
+        return reinterpret_cast<QRgb *>(held.scanLine(int((y - firstEven) / 2)));
+    };
+    qint64 nextEven = firstEven; // the next held row to pass on
+    auto passEvenRowsBefore = [&](qint64 end) {
+        for (; nextEven < std::min(end, rows.endRow()); nextEven += 2)
+            rows.addRow(nextEven, heldRow(nextEven));
+    };
+
+    const qint64 c0 = rows.firstColumn();
+    const qint64 c1 = rows.endColumn();
+    std::vector<png_byte> row(layout.rowBytes);
+    std::vector<QRgb> pixels(std::size_t(rows.columns()));
+    for (; passRowsLeft > 0; --passRowsLeft) {
+        int pass = 0;
+        png_uint_32 rowNumber = 0;
+        if (!guardedReadRow(png, row.data(), pass, rowNumber) || pass < 0 || pass > kLastPass)
+            invalid();
+        const qint64 y = kPassStartY[pass] + qint64(rowNumber) * kPassStepY[pass];
+        if (!rows.wants(y))
+            continue;
+        if (pass == kLastPass) {
+            QRgb *out = direct ? rows.directRow(y) : pixels.data();
+            convertRow(layout, row.data(), c0, rows.columns(), out);
+            if (!direct) {
+                passEvenRowsBefore(y);
+                rows.addRow(y, out);
+            }
+            continue;
+        }
+        const int startX = kPassStartX[pass];
+        const int stepX = kPassStepX[pass];
+        const qint64 i0 = passSize(c0, startX, stepX);
+        const qint64 i1 = passSize(c1, startX, stepX);
+        if (i1 <= i0)
+            continue;
+        convertRow(layout, row.data(), i0, int(i1 - i0), pixels.data());
+        QRgb *out = direct ? rows.directRow(y) : heldRow(y);
+        for (qint64 i = i0; i < i1; ++i)
+            out[startX + i * stepX - c0] = pixels[std::size_t(i - i0)];
+    }
+    if (!direct)
+        passEvenRowsBefore(rows.endRow());
+}
+
 } // namespace
 
-Picture readPng(QIODevice &device, QSize area)
+PictureRegion readPng(QIODevice &device, const AreaChooser &choose)
 {
+    Source source;
+    source.device = &device;
+    source.buffer = std::make_unique<char[]>(std::size_t(limits::kReadChunk));
+
     Reader reader;
     reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
     if (!reader.png)
@@ -201,84 +400,26 @@ Picture readPng(QIODevice &device, QSize area)
     reader.info = png_create_info_struct(reader.png);
     if (!reader.info)
         invalid();
-    png_set_read_fn(reader.png, &device, readBytes);
+    png_set_read_fn(reader.png, &source, readBytes);
 
     Layout layout;
-    if (!guardedReadLayout(reader.png, reader.info, layout))
+    RawPalette palette;
+    if (!guardedReadLayout(reader.png, reader.info, layout, palette))
         invalid();
     if (layout.width > INT_MAX || layout.height > INT_MAX)
         invalid();
-    const int columns = int(std::min<qint64>(layout.width, area.width()));
-    const int rows = int(std::min<qint64>(layout.height, area.height()));
-    if (qint64(columns) * rows > kMaxHeldPixels)
-        invalid();
+    if (layout.palette)
+        setColours(layout, palette);
 
-    // Bytes to inflate: each row of the picture, or of each pass, carries one
-    // filter byte before its pixels.
-    auto rowBytesOf = [&](qint64 pixels) { return (pixels * layout.fileBits + 7) / 8 + 1; };
-    qint64 inflated = 0;
-    if (layout.interlaced) {
-        for (int pass = 0; pass < 7; ++pass) {
-            const qint64 passColumns = passSize(layout.width, kPassStartX[pass], kPassStepX[pass]);
-            if (passColumns > 0)
-                inflated += passSize(layout.height, kPassStartY[pass], kPassStepY[pass]) *
-                            rowBytesOf(passColumns);
-        }
-    } else {
-        inflated = qint64(rows) * rowBytesOf(layout.width);
+    const PictureInfo info{QSize(int(layout.width), int(layout.height)), 0};
+    RegionRows rows(info, choose(info), notValid());
+    if (!rows.isEmpty()) {
+        if (layout.interlaced)
+            readInterlaced(reader.png, layout, rows);
+        else
+            readPlain(reader.png, layout, rows);
     }
-    if (inflated > kMaxInflatedBytes)
-        invalid();
-
-    QImage pixels(columns, rows, kBitmapFormat);
-    if (pixels.isNull())
-        invalid();
-    std::vector<png_byte> row(layout.rowBytes);
-    if (!layout.interlaced) {
-        for (int y = 0; y < rows; ++y) {
-            int pass = 0;
-            png_uint_32 rowNumber = 0;
-            if (!guardedReadRow(reader.png, row.data(), pass, rowNumber))
-                invalid();
-            auto *out = reinterpret_cast<QRgb *>(pixels.scanLine(y));
-            for (int x = 0; x < columns; ++x)
-                out[x] = pixelOf(layout, row.data(), std::size_t(x));
-        }
-        return {QSize(int(layout.width), int(layout.height)), pixels};
-    }
-
-    // Every pass is read as its own small picture, and its pixels that fall
-    // into the area are put in place; empty passes are skipped by the library.
-    qint64 passRowsLeft = 0;
-    for (int pass = 0; pass < 7; ++pass)
-        if (passSize(layout.width, kPassStartX[pass], kPassStepX[pass]) > 0)
-            passRowsLeft += passSize(layout.height, kPassStartY[pass], kPassStepY[pass]);
-    for (; passRowsLeft > 0; --passRowsLeft) {
-        int pass = 0;
-        png_uint_32 rowNumber = 0;
-        if (!guardedReadRow(reader.png, row.data(), pass, rowNumber) || pass < 0 || pass > 6)
-            invalid();
-        const qint64 y = kPassStartY[pass] + qint64(rowNumber) * kPassStepY[pass];
-        // The last pass runs down the picture once; below the area it is not needed.
-        if (y >= rows && pass == 6)
-            break;
-        if (y >= rows)
-            continue;
-        auto *out = reinterpret_cast<QRgb *>(pixels.scanLine(int(y)));
-        const qint64 count = passSize(columns, kPassStartX[pass], kPassStepX[pass]);
-        for (qint64 i = 0; i < count; ++i)
-            out[kPassStartX[pass] + i * kPassStepX[pass]] =
-                pixelOf(layout, row.data(), std::size_t(i));
-    }
-    return {QSize(int(layout.width), int(layout.height)), pixels};
-}
-
-Picture decodePng(QByteArrayView data, QSize area)
-{
-    QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());
-    QBuffer device(&bytes);
-    device.open(QIODevice::ReadOnly);
-    return readPng(device, area);
+    return rows.take();
 }
 
 } // namespace tavrenel::preview

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "preview/picture.h"
+#include "preview/region.h"
 
 class QIODevice;
 
@@ -9,6 +9,6 @@ namespace tavrenel::preview {
 // Decodes the PNG read from `device` from its current position. A plain
 // picture is read no further than the last row of `area`; an interlaced one
 // is read whole, keeping only the pixels of `area`.
-Picture readPng(QIODevice &device, QSize area);
+PictureRegion readPng(QIODevice &device, const AreaChooser &choose);
 
 } // namespace tavrenel::preview

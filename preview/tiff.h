@@ -1,6 +1,6 @@
 #pragma once
 
-#include "preview/picture.h"
+#include "preview/region.h"
 
 class QIODevice;
 
@@ -8,6 +8,6 @@ namespace tavrenel::preview {
 
 // Decodes the first page of the TIFF held by `device`, which must be
 // random-access: only the strips or tiles that cover `area` are read.
-Picture readTiff(QIODevice &device, QSize area);
+PictureRegion readTiff(QIODevice &device, const AreaChooser &choose);
 
 } // namespace tavrenel::preview

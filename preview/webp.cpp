@@ -1,15 +1,15 @@
 #include "preview/webp.h"
 
-#include "base/bitmap.h"
 #include "base/error.h"
 #include "preview/channels.h"
+#include "preview/limits.h"
 
-#include <QBuffer>
 #include <QIODevice>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include <webp/decode.h>
@@ -17,11 +17,6 @@
 namespace tavrenel::preview {
 
 namespace {
-
-constexpr qint64 kReadChunk = 64 * 1024;
-// The headers (and the metadata chunks that may come before the picture's
-// own header) are collected up to this size before decoding starts.
-constexpr qint64 kMaxHeaderBytes = 16 << 20;
 
 [[noreturn]] void invalid()
 {
@@ -33,101 +28,219 @@ struct DecoderDeleter
     void operator()(WebPIDecoder *decoder) const { WebPIDelete(decoder); }
 };
 
-// Appends up to one chunk of the device to `bytes`; false at the end.
-bool readChunk(QIODevice &device, std::vector<std::uint8_t> &bytes)
+// Reads up to `count` more bytes of the device, after `bytes` or in their
+// place; false at the end.
+bool readMore(QIODevice &device, std::vector<std::uint8_t> &bytes, qint64 count, bool keep)
 {
-    const std::size_t before = bytes.size();
-    bytes.resize(before + std::size_t(kReadChunk));
-    const qint64 got = device.read(reinterpret_cast<char *>(bytes.data() + before), kReadChunk);
-    bytes.resize(before + std::size_t(std::max<qint64>(got, 0)));
+    const std::size_t at = keep ? bytes.size() : 0;
+    bytes.resize(at + std::size_t(count));
+    const qint64 got = device.read(reinterpret_cast<char *>(bytes.data() + at), count);
+    bytes.resize(at + std::size_t(std::max<qint64>(got, 0)));
     return got > 0;
+}
+
+// Reads until the headers tell the picture's size and kind (lossy or
+// lossless): the first bytes of the file, the headers among them, are left in
+// `bytes`. An extended file tells its size first; its kind comes with the
+// picture's own header, after the metadata chunks that may stand before it.
+void readHeaders(QIODevice &device, std::vector<std::uint8_t> &bytes,
+                 WebPBitstreamFeatures &features)
+{
+    for (;;) {
+        const qint64 room = limits::kMaxWebpHeaderBytes - qint64(bytes.size());
+        if (room <= 0 ||
+            !readMore(device, bytes, std::min(limits::kWebpLossyPieceBytes, room), true))
+            invalid();
+        const VP8StatusCode status = WebPGetFeatures(bytes.data(), bytes.size(), &features);
+        if (status == VP8_STATUS_OK && (features.format != 0 || features.has_animation))
+            return;
+        if (status != VP8_STATUS_OK && status != VP8_STATUS_NOT_ENOUGH_DATA)
+            invalid();
+    }
+}
+
+// The part of the picture the decoder is asked for. It upsamples the colour
+// planes of a lossy picture from the crop's own samples, taking the crop's
+// edges for the picture's: a pixel on an edge of the crop that is not an edge
+// of the picture comes out unlike a whole decode. So the crop is one pixel
+// larger than the area on every side where the picture goes on; its left and
+// top are even, as the decoder rounds them down to whole colour samples.
+struct Crop
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+Crop cropFor(const RegionRows &rows, QSize size)
+{
+    const auto outward = [](qint64 first) { return first > 0 ? int((first - 1) & ~qint64(1)) : 0; };
+    return {outward(rows.firstColumn()), outward(rows.firstRow()),
+            int(std::min<qint64>(size.width(), rows.endColumn() + 1)),
+            int(std::min<qint64>(size.height(), rows.endRow() + 1))};
+}
+
+// The memory the decoder writes the crop's rows into. The decoder wants an
+// output buffer for the whole crop, and writes row y at `rgba + y * stride`,
+// reading `rgba` from the output description each time it writes rows. Once
+// the rows written so far are taken, `rgba` is moved back by as many rows, so
+// that the next row lands at the start of the memory again: only as many rows
+// as the decoder writes from one piece of data are ever touched, and memory
+// allocated but never written takes no room. (Should the decoder report an
+// address other than the one given, it keeps its own: the rows are then
+// read where a buffer for the whole crop has them.)
+class RowWindow
+{
+public:
+    RowWindow(int width, int height)
+        : m_stride(std::size_t(width) * 4), m_size(m_stride * std::size_t(height))
+    {
+        try {
+            m_memory = std::make_unique_for_overwrite<std::uint8_t[]>(m_size);
+        } catch (const std::bad_alloc &) {
+            invalid();
+        }
+    }
+
+    void describe(WebPDecBuffer &output) const
+    {
+        output.is_external_memory = 1;
+        output.u.RGBA.rgba = m_memory.get();
+        output.u.RGBA.stride = int(m_stride);
+        output.u.RGBA.size = m_size;
+    }
+
+    // Crop row y, once the decoder has written it.
+    QRgb *row(int y) const
+    {
+        return reinterpret_cast<QRgb *>(m_memory.get() + std::size_t(y - m_first) * m_stride);
+    }
+
+    // Rows before `first` are taken: the next one written goes to the start.
+    void moveTo(int first, WebPDecBuffer &output, const WebPIDecoder *decoder)
+    {
+        if (!m_moves || first == m_first)
+            return;
+        // An address before the memory, formed as an integer: the decoder
+        // adds at least `first` rows to it.
+        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(m_memory.get());
+        output.u.RGBA.rgba =
+            reinterpret_cast<std::uint8_t *>(start - std::uintptr_t(first) * m_stride);
+        const std::uint8_t *used = WebPIDecGetRGB(decoder, nullptr, nullptr, nullptr, nullptr);
+        if (used != output.u.RGBA.rgba) {
+            output.u.RGBA.rgba = m_memory.get();
+            m_moves = false;
+            return;
+        }
+        m_first = first;
+    }
+
+private:
+    std::size_t m_stride;
+    std::size_t m_size;
+    std::unique_ptr<std::uint8_t[]> m_memory;
+    int m_first = 0;
+    bool m_moves = true;
+};
+
+// A row's pixels over white, in place.
+void overWhiteRow(QRgb *pixels, int count)
+{
+    for (QRgb *p = pixels, *end = pixels + count; p < end; ++p) {
+        const int a = qAlpha(*p);
+        if (a != 255)
+            *p = qRgb(overWhite(qRed(*p), a), overWhite(qGreen(*p), a), overWhite(qBlue(*p), a));
+    }
 }
 
 } // namespace
 
-Picture readWebp(QIODevice &device, QSize area)
+PictureRegion readWebp(QIODevice &device, const AreaChooser &choose)
 {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config))
         invalid();
-
-    // Read until the headers tell the picture's size.
     std::vector<std::uint8_t> bytes;
-    for (;;) {
-        const bool more = readChunk(device, bytes);
-        const VP8StatusCode status = WebPGetFeatures(bytes.data(), bytes.size(), &config.input);
-        if (status == VP8_STATUS_OK)
-            break;
-        if (status != VP8_STATUS_NOT_ENOUGH_DATA || !more || qint64(bytes.size()) > kMaxHeaderBytes)
-            invalid();
-    }
+    readHeaders(device, bytes, config.input);
     const WebPBitstreamFeatures &features = config.input;
     // Animations are not decoded: only a still picture has a decoder of its own.
     if (features.has_animation || features.width <= 0 || features.height <= 0)
         invalid();
-    const int columns = std::min(features.width, area.width());
-    const int rows = std::min(features.height, area.height());
-    if (qint64(columns) * rows > kMaxHeldPixels)
+    const QSize size(features.width, features.height);
+    const PictureInfo info{size, 0};
+    RegionRows rows(info, choose(info), Error(QStringLiteral("WebP image is not valid")));
+    if (rows.isEmpty())
+        return rows.take();
+
+    const Crop crop = cropFor(rows, size);
+    const bool lossless = features.format == 2;
+    if (qint64(size.width()) * crop.bottom > limits::kMaxWebpDecodedPixels)
+        invalid();
+    if ((lossless || features.has_alpha) &&
+        qint64(size.width()) * size.height() > limits::kMaxWebpWholePixels)
         invalid();
 
-    // The crop is one column and one row larger than the area where the
-    // picture allows: the decoder treats the crop's edge as the picture's
-    // edge when it upsamples the colour planes, so only the pixels inside it
-    // match a whole decode.
-    const int cropWidth = std::min(features.width, columns + 1);
-    const int cropHeight = std::min(features.height, rows + 1);
-    // Decoded straight into the picture's own memory, as 32-bit pixels with alpha.
-    QImage pixels(cropWidth, cropHeight, kBitmapFormat);
-    if (pixels.isNull())
-        invalid();
     config.options.use_cropping = 1;
-    config.options.crop_left = 0;
-    config.options.crop_top = 0;
-    config.options.crop_width = cropWidth;
-    config.options.crop_height = cropHeight;
+    config.options.crop_left = crop.left;
+    config.options.crop_top = crop.top;
+    config.options.crop_width = crop.right - crop.left;
+    config.options.crop_height = crop.bottom - crop.top;
+    // 32-bit pixels with alpha, laid out as QRgb.
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
     config.output.colorspace = MODE_BGRA;
 #else
     config.output.colorspace = MODE_ARGB;
 #endif
-    config.output.is_external_memory = 1;
-    config.output.u.RGBA.rgba = pixels.bits();
-    config.output.u.RGBA.stride = int(pixels.bytesPerLine());
-    config.output.u.RGBA.size = std::size_t(pixels.sizeInBytes());
+    RowWindow window(crop.right - crop.left, crop.bottom - crop.top);
+    window.describe(config.output);
 
     std::unique_ptr<WebPIDecoder, DecoderDeleter> decoder(WebPIDecode(nullptr, 0, &config));
     if (!decoder)
         invalid();
-    // The decoder copies what it is given; the headers read so far go first.
-    VP8StatusCode status = WebPIAppend(decoder.get(), bytes.data(), bytes.size());
-    while (status == VP8_STATUS_SUSPENDED) {
-        bytes.clear();
-        if (!readChunk(device, bytes))
-            invalid(); // the file ends before the rows of the area
-        status = WebPIAppend(decoder.get(), bytes.data(), bytes.size());
-    }
-    if (status != VP8_STATUS_OK)
-        invalid();
-
-    for (int y = 0; y < rows; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(pixels.scanLine(y));
-        for (int x = 0; x < columns; ++x) {
-            const QRgb p = line[x];
-            const int a = qAlpha(p);
-            line[x] = qRgb(overWhite(qRed(p), a), overWhite(qGreen(p), a), overWhite(qBlue(p), a));
+    // The decoder decodes as far as its data goes, also past the area's rows:
+    // a lossy picture is given small pieces, which the decoder copies and lets
+    // go of once decoded. A lossless decoder keeps all of its data, and goes
+    // back up to 8 rows whenever a piece ends inside one: it is given large
+    // pieces, and reads them in place here (so that it does not copy all it
+    // holds again as it grows).
+    const qint64 piece = lossless ? limits::kWebpLosslessPieceBytes : limits::kWebpLossyPieceBytes;
+    const auto give = [&] {
+        return lossless ? WebPIUpdate(decoder.get(), bytes.data(), bytes.size())
+                        : WebPIAppend(decoder.get(), bytes.data(), bytes.size());
+    };
+    // A lossy picture without an alpha plane comes out opaque; a lossless one
+    // may have alpha whatever its header says.
+    const bool mayBeTransparent = lossless || features.has_alpha;
+    const int needed = int(rows.endRow() - crop.top); // crop rows down to the area's last
+    const int skipped = int(rows.firstColumn() - crop.left);
+    int taken = 0;
+    VP8StatusCode status = give(); // the headers, and what came with them
+    for (;;) {
+        if (status != VP8_STATUS_OK && status != VP8_STATUS_SUSPENDED)
+            invalid();
+        int written = 0;
+        WebPIDecGetRGB(decoder.get(), &written, nullptr, nullptr, nullptr);
+        for (; taken < std::min(written, needed); ++taken) {
+            const qint64 y = crop.top + taken;
+            if (!rows.wants(y))
+                continue;
+            QRgb *line = window.row(taken) + skipped;
+            if (mayBeTransparent)
+                overWhiteRow(line, rows.columns());
+            rows.addRow(y, line);
         }
+        // Stop as soon as the area is done: the rest of the file is never read.
+        if (taken == needed)
+            break;
+        if (status == VP8_STATUS_OK)
+            invalid();
+        window.moveTo(taken, config.output, decoder.get());
+        if (!readMore(device, bytes, piece, lossless))
+            invalid(); // the file ends before the rows of the area
+        status = give();
     }
-    if (pixels.size() != QSize(columns, rows))
-        pixels = pixels.copy(0, 0, columns, rows);
-    return {QSize(features.width, features.height), pixels};
-}
-
-Picture decodeWebp(QByteArrayView data, QSize area)
-{
-    QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());
-    QBuffer device(&bytes);
-    device.open(QIODevice::ReadOnly);
-    return readWebp(device, area);
+    return rows.take();
 }
 
 } // namespace tavrenel::preview

@@ -13,7 +13,9 @@ for what in "$@"; do
     build) ;;
     # Xvfb and openbox: the tests that need a real X server with a window manager.
     test) packages+=(libgtest-dev libbenchmark-dev xvfb openbox) ;;
-    bench) packages+=(libbenchmark-dev libjpeg-turbo-progs netpbm) ;;
+    # The peers the benchmarks hold tavrenel-export against (vips and
+    # vipsthumbnail, dwebp, djpeg); prlimit for tools/check-hostile.sh.
+    bench) packages+=(libbenchmark-dev libvips-tools webp libjpeg-turbo-progs util-linux) ;;
     fuzz) packages+=(clang libclang-rt-dev) ;;
     format) packages+=(clang-format) ;;
     # The package checks of .ci/run: lintian, hardening-check (devscripts),

@@ -231,10 +231,6 @@ Arrow keys move it by one screen pixel, with Shift by ten.</source>
         <translation> Фоновые картинки </translation>
     </message>
     <message>
-        <source>All (*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.jpe;*.jfif;*.dib)|*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.jpe;*.jfif;*.dib|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|PNG Image File (*.png)|*.png|GIF Image File (*.gif)|*.gif|WebP Image File (*.webp)|*.webp|TIFF Image File (*.tif;*.tiff)|*.tif;*.tiff</source>
-        <translation>Все (*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.jpe;*.jfif;*.dib)|*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.jpe;*.jfif;*.dib|Файл JPEG (*.jpg)|*.jpg|Файл JPEG (*.jpeg)|*.jpeg|Точечные рисунки (*.bmp)|*.bmp|Файл PNG (*.png)|*.png|Файл GIF (*.gif)|*.gif|Файл WebP (*.webp)|*.webp|Файл TIFF (*.tif;*.tiff)|*.tif;*.tiff</translation>
-    </message>
-    <message>
         <source>&amp;File</source>
         <translation>&amp;Файл</translation>
     </message>
@@ -317,6 +313,34 @@ Arrow keys move it by one screen pixel, with Shift by ten.</source>
     <message>
         <source>Placement</source>
         <translation>размещение</translation>
+    </message>
+    <message>
+        <source>JPEG Image File</source>
+        <translation>Файл JPEG</translation>
+    </message>
+    <message>
+        <source>Bitmaps</source>
+        <translation>Точечные рисунки</translation>
+    </message>
+    <message>
+        <source>PNG Image File</source>
+        <translation>Файл PNG</translation>
+    </message>
+    <message>
+        <source>GIF Image File</source>
+        <translation>Файл GIF</translation>
+    </message>
+    <message>
+        <source>WebP Image File</source>
+        <translation>Файл WebP</translation>
+    </message>
+    <message>
+        <source>TIFF Image File</source>
+        <translation>Файл TIFF</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Все</translation>
     </message>
 </context>
 <context>

@@ -22,6 +22,14 @@ namespace {
 
 using namespace testing;
 
+// The editor's filter (the main window's test checks that it gives this one).
+constexpr char kPictureFilter[] =
+    "All (*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.jpe;*.jfif;*.dib)|"
+    "*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.jpe;*.jfif;*.dib|"
+    "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
+    "PNG Image File (*.png)|*.png|GIF Image File (*.gif)|*.gif|WebP Image File (*.webp)|*.webp|"
+    "TIFF Image File (*.tif;*.tiff)|*.tif;*.tiff";
+
 struct FilterCase
 {
     const char *desc;

@@ -6,20 +6,34 @@
 #include "bmp_maker.h"
 #include "pixels.h"
 #include "support/cases.h"
+#include "support/decode.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <vector>
 
 using namespace tavrenel;
 using namespace tavrenel::preview;
+using namespace tavrenel::testing;
 using testpictures::BmpForm;
 
 namespace {
+
+// A bitmap without its file header, as the built-in pictures are stored.
+QImage decodeDib(QByteArrayView bytes)
+{
+    QByteArray held = QByteArray::fromRawData(bytes.data(), bytes.size());
+    QBuffer device(&held);
+    device.open(QIODevice::ReadOnly);
+    return readDib(device, wholeArea()).pixels;
+}
 
 constexpr std::uint32_t kRle8 = 1, kRle4 = 2, kFields = 3;
 
@@ -64,7 +78,7 @@ TEST_P(BitmapForms, MatchQtReader)
     QByteArray copy = bytes;
     QBuffer device(&copy);
     ASSERT_TRUE(device.open(QIODevice::ReadOnly));
-    const Picture streamed = readBitmap(device, {40, 7});
+    const Picture streamed = readArea(PictureKind::Bitmap, device, {40, 7});
     EXPECT_EQ(streamed.size, size);
     EXPECT_TRUE(testpictures::samePixels(streamed.pixels, expected, {40, 7}, bits));
 }
@@ -169,7 +183,7 @@ TEST_P(BitmapRejects, WithTheOneMessage)
     ASSERT_TRUE(device.open(QIODevice::ReadOnly));
     message = QStringLiteral("(no error)");
     try {
-        readBitmap(device, kUsedArea);
+        readArea(PictureKind::Bitmap, device, kUsedArea);
     } catch (const Error &e) {
         message = e.message();
     }
@@ -480,7 +494,7 @@ TEST(BitmapReading, OnlyTheUsedRowsAreRead)
     ASSERT_EQ(bytes.size(), 14 + 40 + 6000 * 1500);
     CountingBuffer device(&bytes);
     ASSERT_TRUE(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
-    const Picture picture = readBitmap(device, kUsedArea);
+    const Picture picture = readArea(PictureKind::Bitmap, device, kUsedArea);
     EXPECT_EQ(picture.size, QSize(2000, 1500));
     // Headers (14 + 4 + 40) and 128 rows of 128 pixels of 3 bytes.
     EXPECT_EQ(device.bytesRead, 58 + 128 * 128 * 3);
@@ -572,5 +586,46 @@ TEST(BitmapHugeHeader, RunLengthLoadsInBoundedMemory)
     EXPECT_EQ(picture.pixels.pixel(0, 0), testpictures::paletteEntry(0));
     EXPECT_EQ(picture.pixels.pixel(127, 127), testpictures::paletteEntry(0));
 }
+
+// The caps of limits.h on the programs' road: a run-length bitmap declaring
+// 100000 x 100000 loads at its top-left, but a placement or overview that
+// would hold more than kMaxHeldPixels is refused before any pixel is decoded.
+struct HugeRunLengthCase
+{
+    const char *desc;
+    std::function<void(const QString &path)> load;
+    const char *expected;
+};
+
+class BitmapCapsOnTheRoad : public ::testing::TestWithParam<HugeRunLengthCase>
+{
+};
+
+TEST_P(BitmapCapsOnTheRoad, LoadedOrRefused)
+{
+    QByteArray bytes = testpictures::encodeBitmap(kRle8Form);
+    putU32(bytes, kInfoAt + 4, 100000);
+    putU32(bytes, kInfoAt + 8, 100000);
+    setStream(bytes, QByteArray("\x00\x02\x00\xff\x05\x07\x00\x01", 8));
+    EXPECT_EQ(messageOfLoading(bytes, "huge.bmp", GetParam().load),
+              QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BitmapCapsOnTheRoad,
+    ::testing::Values(HugeRunLengthCase{"top_left_loads",
+                                        [](const QString &path) { loadPlaced(path); }, "(loaded)"},
+                      // Fit needs every row down to the last, 12500 x 12500 reduced pixels.
+                      HugeRunLengthCase{"fit_refused",
+                                        [](const QString &path) {
+                                            loadPlaced(path,
+                                                       fitPlacement(QSize(100000, 100000), 0));
+                                        },
+                                        "Bitmap image is not valid"},
+                      HugeRunLengthCase{
+                          "overview_refused",
+                          [](const QString &path) { loadOverview(path, QSize(20000, 20000)); },
+                          "Bitmap image is not valid"}),
+    tavrenel::testing::caseName);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "pixels.h"
 #include "png_maker.h"
 #include "support/cases.h"
+#include "support/decode.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 using namespace tavrenel;
 using namespace tavrenel::preview;
+using namespace tavrenel::testing;
 using testpictures::GifForm;
 using testpictures::PngForm;
 using testpictures::TiffForm;

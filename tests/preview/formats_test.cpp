@@ -10,6 +10,7 @@
 #include "pixels.h"
 #include "png_maker.h"
 #include "support/cases.h"
+#include "support/decode.h"
 
 #include <QBuffer>
 
@@ -17,6 +18,7 @@
 
 using namespace tavrenel;
 using namespace tavrenel::preview;
+using namespace tavrenel::testing;
 using testpictures::GifForm;
 using testpictures::PngForm;
 using testpictures::TiffForm;
@@ -59,7 +61,9 @@ TEST_P(PngForms, GiveTheWrittenSamples)
     const PngForm &form = GetParam().form;
     const QByteArray bytes = testpictures::encodePng(form);
     const QImage expected = testpictures::expectedPngPixels(form);
-    expectDecodes(decodePng, readPng, bytes, expected);
+    expectDecodes(
+        decodePng, [](QIODevice &d, QSize a) { return readArea(PictureKind::Png, d, a); }, bytes,
+        expected);
     // Qt's own PNG reader agrees wherever it does not blend or scale.
     const bool opaque8 = form.bitDepth <= 8 && !form.transparent &&
                          (form.colourType == 0 || form.colourType == 2 || form.colourType == 3);
@@ -121,7 +125,9 @@ TEST_P(GifForms, GiveTheFirstFrameOnItsCanvas)
 {
     const GifForm &form = GetParam().form;
     const QByteArray bytes = testpictures::encodeGif(form);
-    expectDecodes(decodeGif, readGif, bytes, testpictures::expectedGifPixels(form));
+    expectDecodes(
+        decodeGif, [](QIODevice &d, QSize a) { return readArea(PictureKind::Gif, d, a); }, bytes,
+        testpictures::expectedGifPixels(form));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,7 +172,9 @@ TEST_P(TiffForms, GiveTheWrittenSamples)
 {
     const TiffForm &form = GetParam().form;
     const QByteArray bytes = testpictures::encodeTiff(form);
-    expectDecodes(decodeTiff, readTiff, bytes, testpictures::expectedTiffPixels(form));
+    expectDecodes(
+        decodeTiff, [](QIODevice &d, QSize a) { return readArea(PictureKind::Tiff, d, a); }, bytes,
+        testpictures::expectedTiffPixels(form));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,7 +217,9 @@ TEST(TiffJpeg, UsedAreaMatchesTheLibrarysWholeRead)
          {TiffForm{.width = 200, .height = 300, .compression = 7, .rowsPerStrip = 16},
           TiffForm{.width = 150, .height = 140, .compression = 7, .tileSize = 64}}) {
         const QByteArray bytes = testpictures::encodeTiff(form);
-        expectDecodes(decodeTiff, readTiff, bytes, testpictures::wholeTiffByLibrary(bytes));
+        expectDecodes(
+            decodeTiff, [](QIODevice &d, QSize a) { return readArea(PictureKind::Tiff, d, a); },
+            bytes, testpictures::wholeTiffByLibrary(bytes));
     }
 }
 
@@ -227,7 +237,9 @@ TEST_P(WebpForms, GiveTheEncodedPixels)
 {
     const WebpForm &form = GetParam().form;
     const QByteArray bytes = testpictures::encodeWebp(form);
-    expectDecodes(decodeWebp, readWebp, bytes, testpictures::expectedWebpPixels(form, bytes));
+    expectDecodes(
+        decodeWebp, [](QIODevice &d, QSize a) { return readArea(PictureKind::Webp, d, a); }, bytes,
+        testpictures::expectedWebpPixels(form, bytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 #include "jpeg_maker.h"
 #include "pixels.h"
 #include "support/cases.h"
+#include "support/decode.h"
 
 #include <QBuffer>
 
@@ -16,6 +17,7 @@
 
 using namespace tavrenel;
 using namespace tavrenel::preview;
+using namespace tavrenel::testing;
 using testpictures::JpegForm;
 
 namespace {
@@ -102,7 +104,7 @@ TEST_P(JpegUsedArea, MatchesWholeDecode)
     QByteArray copy = jpeg;
     QBuffer device(&copy);
     ASSERT_TRUE(device.open(QIODevice::ReadOnly));
-    const Picture streamed = readJpeg(device, kUsedArea);
+    const Picture streamed = readArea(PictureKind::Jpeg, device, kUsedArea);
     EXPECT_EQ(streamed.size, QSize(form.width, form.height));
     EXPECT_TRUE(testpictures::samePixels(streamed.pixels, whole, kUsedArea));
 }
@@ -139,11 +141,15 @@ TEST_P(JpegFailures, ReportLibraryMessageNumber)
     ASSERT_TRUE(device.open(QIODevice::ReadOnly));
     message = QStringLiteral("(no error)");
     try {
-        readJpeg(device, kUsedArea);
+        readArea(PictureKind::Jpeg, device, kUsedArea);
     } catch (const Error &e) {
         message = e.message();
     }
     EXPECT_EQ(message, QString::fromUtf8(c.expected)) << "read from a device";
+
+    // And from a file, as both programs load it.
+    EXPECT_EQ(messageOfPlacing(data, "picture.jpg"), QString::fromUtf8(c.expected))
+        << "loaded and placed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -270,7 +276,7 @@ TEST(JpegReading, StopsAfterTheUsedRows)
     QByteArray copy = jpeg;
     QBuffer device(&copy);
     ASSERT_TRUE(device.open(QIODevice::ReadOnly));
-    const Picture picture = readJpeg(device, kUsedArea);
+    const Picture picture = readArea(PictureKind::Jpeg, device, kUsedArea);
     EXPECT_EQ(picture.size, QSize(256, 4000));
     // 128 of 4000 rows, plus one read chunk of look-ahead.
     EXPECT_LT(device.pos(), jpeg.size() / 10);

@@ -8,6 +8,7 @@
 #include "pixels.h"
 #include "png_maker.h"
 #include "support/cases.h"
+#include "support/decode.h"
 #include "support/files.h"
 #include "support/specialfiles.h"
 
@@ -21,6 +22,7 @@
 
 using namespace tavrenel;
 using namespace tavrenel::preview;
+using namespace tavrenel::testing;
 using testpictures::BmpForm;
 using testpictures::JpegForm;
 

@@ -6,6 +6,7 @@
 #include "preview/picture.h"
 #include "preview/placement.h"
 #include "preview/strips.h"
+#include "support/decode.h"
 
 #include "bmp_maker.h"
 #include "formats_maker.h"
@@ -27,6 +28,7 @@
 
 using namespace tavrenel;
 using namespace tavrenel::preview;
+using namespace tavrenel::testing;
 using testpictures::BmpForm;
 using testpictures::JpegForm;
 
@@ -275,8 +277,8 @@ TEST_P(Placements, MatchTurnedWholePicture)
         EXPECT_EQ(info.size, kPictureSize);
         return decodeAreaFor(placement, info.size);
     };
-    const PictureRegion region =
-        c.jpeg ? decodeJpegRegion(file, choose) : decodeBitmapRegion(file, choose);
+    const PictureRegion region = c.jpeg ? decodePicture(PictureKind::Jpeg, file, choose)
+                                        : decodePicture(PictureKind::Bitmap, file, choose);
     const QImage screen = placeOnScreen(region, placement);
     ASSERT_EQ(screen.size(), QSize(128, 128));
     const QImage expected = expectedScreen(turned, placement);
@@ -313,8 +315,10 @@ TEST(DctScaling, StaysWithinBound)
                          Case{0.03125, 8}, Case{0.02, 8}, Case{1.0 / 256, 8}}) {
         for (int turn : {0, 90}) {
             const Placement placed{turn, c.scale, QPointF(37.5, 21.25)};
-            const PictureRegion region = decodeJpegRegion(
-                file, [&](const PictureInfo &info) { return decodeAreaFor(placed, info.size); });
+            const PictureRegion region =
+                decodePicture(PictureKind::Jpeg, file, [&](const PictureInfo &info) {
+                    return decodeAreaFor(placed, info.size);
+                });
             EXPECT_EQ(region.reduction, c.reduction) << c.scale;
             const Difference d = compare(placeOnScreen(region, placed),
                                          expectedScreen(turnedByQt(whole, turn), placed));
@@ -442,8 +446,9 @@ TEST(GenericRoute, SameAsTheDecodersOwnArea)
     for (const Placement p :
          {Placement{90, 1, QPointF(100, 50)}, Placement{180, 0.5, QPointF(3, 4)}}) {
         const auto choose = [&](const PictureInfo &info) { return decodeAreaFor(p, info.size); };
-        const QImage generic = placeOnScreen(regionFromWhole(whole, choose), p);
-        const QImage own = placeOnScreen(decodeJpegRegion(file, choose), p);
+        const QImage generic =
+            placeOnScreen(regionOf(whole.pixels, {whole.size, 0}, choose({whole.size, 0})), p);
+        const QImage own = placeOnScreen(decodePicture(PictureKind::Jpeg, file, choose), p);
         EXPECT_EQ(generic, own) << p.turn;
     }
 }
@@ -613,8 +618,10 @@ TEST(Exif, ReadFromJpegFile)
         marker.append(char((exif.size() + 2) & 0xff));
         marker.append(exif);
         const QByteArray file = plain.left(2) + marker + plain.mid(2);
-        const PictureRegion region = decodeJpegRegion(
-            file, [](const PictureInfo &info) { return decodeAreaFor(Placement{}, info.size); });
+        const PictureRegion region =
+            decodePicture(PictureKind::Jpeg, file, [](const PictureInfo &info) {
+                return decodeAreaFor(Placement{}, info.size);
+            });
         EXPECT_EQ(region.info.cameraTurn, turnForOrientation(int(o))) << o;
         EXPECT_EQ(region.info.size, QSize(40, 20));
     }
