@@ -224,16 +224,16 @@ void TForm1::createViewMenu()
     Dithering1->setFont(font());
     View1->addMenu(Dithering1);
     auto *choices = new QActionGroup(Dithering1);
-    const std::pair<QAction **, std::pair<const char *, exporting::Dithering>> items[] = {
-        {&None1, {"None1", exporting::Dithering::None}},
-        {&Ordered881, {"Ordered881", exporting::Dithering::Ordered}},
-        {&Errordiffusion1, {"Errordiffusion1", exporting::Dithering::Diffusion}}};
+    const std::pair<QAction **, std::pair<const char *, handset::Dithering>> items[] = {
+        {&None1, {"None1", handset::Dithering::None}},
+        {&Ordered881, {"Ordered881", handset::Dithering::Ordered}},
+        {&Errordiffusion1, {"Errordiffusion1", handset::Dithering::Diffusion}}};
     const QString captions[] = {tr("None"), tr("Ordered (8 \u00d7 8)"), tr("Error diffusion")};
     for (std::size_t i = 0; i < std::size(items); ++i) {
         QAction *item = action(Dithering1, items[i].second.first, captions[i]);
         item->setCheckable(true);
         choices->addAction(item);
-        const exporting::Dithering dithering = items[i].second.second;
+        const handset::Dithering dithering = items[i].second.second;
         connect(item, &QAction::triggered, this,
                 [this, dithering] { run([this, dithering] { chooseDithering(dithering); }); });
         *items[i].first = item;
@@ -462,15 +462,15 @@ void TForm1::imagRefresh()
     }
     // The handset's colours are exactly what the save would write.
     ZoomScreen screen;
-    screen.adjusted = exporting::adjustedScreen(strips);
-    screen.packed = exporting::packPicture(screen.adjusted, m_dithering);
-    screen.handset = exporting::handsetColours(screen.packed);
+    screen.adjusted = handset::adjustedScreen(strips);
+    screen.packed = handset::packPicture(screen.adjusted, m_dithering);
+    screen.handset = handset::handsetColours(screen.packed);
     if (m_handsetColours)
         Imag->setPicture(preview::composeScreenPreview(screen.handset, overlay));
     else
         Imag->setPicture(preview::composePreview(strips, overlay));
     if (zoomShown) {
-        screen.source = exporting::sourceScreen(strips);
+        screen.source = handset::sourceScreen(strips);
         screen.pattern = patternIndex();
         screen.handsetColours = m_handsetColours;
         m_zoom->showScreen(std::move(screen));
@@ -765,23 +765,23 @@ void TForm1::setHandsetColours(bool on)
     imagRefresh();
 }
 
-void TForm1::chooseDithering(exporting::Dithering dithering)
+void TForm1::chooseDithering(handset::Dithering dithering)
 {
-    const exporting::Dithering before = m_dithering;
+    const handset::Dithering before = m_dithering;
     setDithering(dithering);
     if (m_replaying || before == dithering)
         return;
-    recordStep(new ChangeCommand<exporting::Dithering>(
+    recordStep(new ChangeCommand<handset::Dithering>(
         tr("Dithering"), before, dithering,
-        [this](const exporting::Dithering &choice) { replay([&] { setDithering(choice); }); }));
+        [this](const handset::Dithering &choice) { replay([&] { setDithering(choice); }); }));
 }
 
-void TForm1::setDithering(exporting::Dithering dithering)
+void TForm1::setDithering(handset::Dithering dithering)
 {
     m_dithering = dithering;
-    None1->setChecked(dithering == exporting::Dithering::None);
-    Ordered881->setChecked(dithering == exporting::Dithering::Ordered);
-    Errordiffusion1->setChecked(dithering == exporting::Dithering::Diffusion);
+    None1->setChecked(dithering == handset::Dithering::None);
+    Ordered881->setChecked(dithering == handset::Dithering::Ordered);
+    Errordiffusion1->setChecked(dithering == handset::Dithering::Diffusion);
     imagRefresh();
 }
 

@@ -7,8 +7,8 @@
 #include "app/dialogs.h"
 #include "app/picturebox.h"
 #include "base/error.h"
-#include "export/handset.h"
 #include "export/pipeline.h"
+#include "handset/dithering.h"
 #include "preview/placement.h"
 #include "preview/strips.h"
 
@@ -179,10 +179,10 @@ public:
 
     // How the save, the 16-bit view and the Zoom window pack the strips into
     // the handset's 16 bits; checks its menu item and redraws.
-    exporting::Dithering dithering() const { return m_dithering; }
-    void setDithering(exporting::Dithering dithering);
+    handset::Dithering dithering() const { return m_dithering; }
+    void setDithering(handset::Dithering dithering);
     // The user's choice from the menu: one step of the history.
-    void chooseDithering(exporting::Dithering dithering);
+    void chooseDithering(handset::Dithering dithering);
     // Whether the preview shows the handset's colours (what the save writes,
     // widened back to 8 bits) instead of the 24-bit strips.
     bool handsetColours() const { return m_handsetColours; }
@@ -250,7 +250,7 @@ private:
     KeyRun m_keyRun;
     int m_gestureKey = 0;
     int m_lastJoinKey = 0;
-    exporting::Dithering m_dithering = exporting::Dithering::None;
+    handset::Dithering m_dithering = handset::Dithering::None;
     bool m_handsetColours = false;
     ZoomWindow *m_zoom = nullptr;
     QString m_picturePath;

@@ -6,7 +6,7 @@
 // without it).
 #include "app/unit1.h"
 #include "app/zoomwindow.h"
-#include "export/handset.h"
+#include "handset/dithering.h"
 #include "support/gradient.h"
 
 #include <QApplication>
@@ -83,7 +83,7 @@ void BM_SliderStep_Zoom8_Handset_Diffusion(benchmark::State &state)
 {
     Editor editor;
     editor.form->setHandsetColours(true);
-    editor.form->setDithering(exporting::Dithering::Diffusion);
+    editor.form->setDithering(handset::Dithering::Diffusion);
     editor.form->Zoom1->trigger();
     app::ZoomWindow *zoom = editor.form->zoomWindow();
     zoom->setScale(8);
@@ -96,19 +96,19 @@ BENCHMARK(BM_SliderStep_Zoom8_Handset_Diffusion)->Unit(benchmark::kMicrosecond);
 
 void BM_PackScreen(benchmark::State &state)
 {
-    const auto dithering = static_cast<exporting::Dithering>(state.range(0));
+    const auto dithering = static_cast<handset::Dithering>(state.range(0));
     const QImage picture = tavrenel::testing::gradientPicture();
     for (auto _ : state)
-        benchmark::DoNotOptimize(exporting::packPicture(picture, dithering));
-    const QImage shown = exporting::handsetColours(exporting::packPicture(picture, dithering));
+        benchmark::DoNotOptimize(handset::packPicture(picture, dithering));
+    const QImage shown = handset::handsetColours(handset::packPicture(picture, dithering));
     state.counters["psnr_dB"] = tavrenel::testing::psnr(shown, picture, false);
     state.counters["blurred_psnr_dB"] = tavrenel::testing::psnr(shown, picture, true);
-    state.SetLabel(exporting::ditheringName(dithering).toStdString());
+    state.SetLabel(handset::ditheringName(dithering).toStdString());
 }
 BENCHMARK(BM_PackScreen)
-    ->Arg(int(exporting::Dithering::None))
-    ->Arg(int(exporting::Dithering::Ordered))
-    ->Arg(int(exporting::Dithering::Diffusion))
+    ->Arg(int(handset::Dithering::None))
+    ->Arg(int(handset::Dithering::Ordered))
+    ->Arg(int(handset::Dithering::Diffusion))
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

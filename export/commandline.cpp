@@ -4,9 +4,9 @@
 #include "base/version.h"
 #include "colour/adjust.h"
 #include "export/save.h"
-#include "export/stripfile.h"
+#include "handset/screenview.h"
+#include "handset/stripfile.h"
 #include "preview/builtin.h"
-#include "preview/compose.h"
 #include "preview/picture.h"
 
 #include <QBuffer>
@@ -117,7 +117,8 @@ std::optional<int> parseZoom(const QString &value)
 {
     bool ok = false;
     const int zoom = value.toInt(&ok);
-    if (!ok || zoom < kMinZoom || zoom > kMaxZoom || value != QString::number(zoom))
+    if (!ok || zoom < handset::kMinZoom || zoom > handset::kMaxZoom ||
+        value != QString::number(zoom))
         return std::nullopt;
     return zoom;
 }
@@ -141,7 +142,7 @@ std::vector<NamedFile> outputsOf(const ExportRequest &request)
     std::vector<NamedFile> outputs;
     for (int pattern : request.patterns)
         for (const preview::StripGeometry &g : preview::kStrips) {
-            const QString name = stripFileName(g.strip, pattern);
+            const QString name = handset::stripFileName(g.strip, pattern);
             outputs.push_back({name, folder + u'/' + name});
         }
     if (!request.previewPath.isEmpty())
@@ -345,7 +346,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     request.handsetPreviewPath =
         values.count("handset-preview") ? values["handset-preview"] : QString();
     if (values.count("dither")) {
-        const auto dithering = ditheringFromName(values["dither"]);
+        const auto dithering = handset::ditheringFromName(values["dither"]);
         if (!dithering)
             return UsageError{
                 QStringLiteral("--dither must be none, ordered or diffusion, not '%1'")
@@ -357,8 +358,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
         if (!zoom)
             return UsageError{
                 QStringLiteral("--zoom must be a whole number from %1 to %2, not '%3'")
-                    .arg(kMinZoom)
-                    .arg(kMaxZoom)
+                    .arg(handset::kMinZoom)
+                    .arg(handset::kMaxZoom)
                     .arg(values["zoom"])};
         request.zoom = *zoom;
     }
@@ -374,33 +375,32 @@ void runExport(const ExportRequest &request)
             return request.placement.placementFor(info);
         });
     const preview::StripSet strips = stripsAt(picture.screen, request.positions);
-    // The strip files and the handset preview come from the same packed values.
-    const Rgb565Picture screen = handsetValues(strips, request.dithering);
+    // The strip files and both previews come from the same screens.
+    const handset::ShownScreens screens = handset::shownScreens(strips, request.dithering);
 
     const QString folder =
         absolute(request.outFolder.isEmpty() ? QStringLiteral(".") : request.outFolder);
     std::vector<OutputFile> files;
     for (int pattern : request.patterns)
-        for (OutputFile &file : stripFiles(folder, screen, pattern))
+        for (OutputFile &file : stripFiles(folder, screens.packed, pattern))
             files.push_back(std::move(file));
     if (!request.previewPath.isEmpty() || !request.handsetPreviewPath.isEmpty()) {
         const QImage overlay = preview::overlayPattern(request.patterns.front());
         if (!request.previewPath.isEmpty())
             files.push_back(
                 {QDir::toNativeSeparators(absolute(request.previewPath)),
-                 pngBytes(enlarged(preview::composePreview(strips, overlay), request.zoom))});
+                 pngBytes(handset::enlarged(screens.shown(overlay, false), request.zoom))});
         if (!request.handsetPreviewPath.isEmpty())
             files.push_back(
                 {QDir::toNativeSeparators(absolute(request.handsetPreviewPath)),
-                 pngBytes(enlarged(preview::composeScreenPreview(handsetColours(screen), overlay),
-                                   request.zoom))});
+                 pngBytes(handset::enlarged(screens.shown(overlay, true), request.zoom))});
     }
     writeWholeOrNothing(files);
 }
 
 void runDecode(const DecodeRequest &request)
 {
-    const QImage bitmap = readStripFile(absolute(request.stripFile));
+    const QImage bitmap = handset::readStripFile(absolute(request.stripFile));
     writeWholeOrNothing({{QDir::toNativeSeparators(absolute(request.png)), pngBytes(bitmap)}});
 }
 

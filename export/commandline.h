@@ -1,7 +1,7 @@
 #pragma once
 
-#include "export/handset.h"
 #include "export/pipeline.h"
+#include "handset/dithering.h"
 
 #include "preview/placement.h"
 
@@ -39,15 +39,11 @@ struct ExportRequest
     Positions positions;
     QString outFolder;   // empty: the current folder
     QString previewPath; // empty: no preview
-    Dithering dithering = Dithering::None;
+    handset::Dithering dithering = handset::Dithering::None;
     QString handsetPreviewPath; // empty: no preview in handset colours
-    int zoom = 1;               // both previews enlarged this many times, 1-12
+    int zoom = 1;               // both previews enlarged this many times (handset/screenview.h)
     PlacementOptions placement;
 };
-
-// The enlargements --zoom accepts.
-constexpr int kMinZoom = 1;
-constexpr int kMaxZoom = 12;
 
 // tavrenel-export --decode FILE.ani --png OUT.png
 struct DecodeRequest

@@ -2,8 +2,8 @@
 // and the Zoom window.
 #include "app/unit1.h"
 #include "app/zoomwindow.h"
-#include "export/rgb565.h"
-#include "export/stripfile.h"
+#include "handset/rgb565.h"
+#include "handset/stripfile.h"
 #include "preview/builtin.h"
 #include "support/gradient.h"
 #include "windowfixture.h"
@@ -24,7 +24,7 @@
 namespace tavrenel::app {
 namespace {
 
-using exporting::Dithering;
+using handset::Dithering;
 using testing::MainWindowTest;
 
 TEST_F(MainWindowTest, ViewMenuHoldsTheHandsetColoursZoomAndDithering)
@@ -105,7 +105,7 @@ TEST_P(HandsetView, ShowsTheSavedBytesWidened)
     QImage saved(128, 128, QImage::Format_RGB32);
     int top = 0;
     for (const char *name : {"saved/title2.ani", "saved/backgrnd2.ani", "saved/soft2.ani"}) {
-        const QImage strip = exporting::readStripFile(path(QString::fromLatin1(name)));
+        const QImage strip = handset::readStripFile(path(QString::fromLatin1(name)));
         for (int y = 0; y < strip.height(); ++y)
             for (int x = 0; x < 128; ++x)
                 saved.setPixel(x, top + y, strip.pixel(x, y));

@@ -1,9 +1,9 @@
-#include "export/pathshort.h"
+#include "app/pathshort.h"
 #include "support/cases.h"
 
 #include <gtest/gtest.h>
 
-using tavrenel::exporting::MinimizeName;
+using tavrenel::app::MinimizeName;
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "export/pathshort.h"
+#include "app/pathshort.h"
 
 #include <QDir>
 #include <QStringList>
 
-namespace tavrenel::exporting {
+namespace tavrenel::app {
 
 namespace {
 
@@ -56,4 +56,4 @@ QString MinimizeName(const QString &folder, int maxWidth, const TextWidth &width
     return candidates.last();
 }
 
-} // namespace tavrenel::exporting
+} // namespace tavrenel::app

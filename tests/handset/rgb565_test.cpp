@@ -1,14 +1,24 @@
 #include "base/bitmap.h"
-#include "export/rgb565.h"
+#include "handset/dithering.h"
+#include "handset/rgb565.h"
+#include "handset/stripfile.h"
 #include "support/cases.h"
 
 #include <gtest/gtest.h>
 
-using tavrenel::exporting::BitmapToRGB565;
-using tavrenel::exporting::rgb565FromRgb;
-using tavrenel::exporting::rgbFromRgb565;
+using tavrenel::handset::rgb565FromRgb;
+using tavrenel::handset::rgbFromRgb565;
+using tavrenel::preview::Strip;
 
 namespace {
+
+// A strip's file bytes on the save's road: the screen packed without
+// dithering, then the strip's rows.
+QByteArray savedBytes(const QImage &screen, Strip strip)
+{
+    using namespace tavrenel::handset;
+    return stripBytes(packPicture(screen, Dithering::None), strip);
+}
 
 struct PackCase
 {
@@ -24,10 +34,10 @@ class Rgb565Pixel : public ::testing::TestWithParam<PackCase>
 TEST_P(Rgb565Pixel, PacksLowByteFirst)
 {
     const PackCase &c = GetParam();
-    QImage one(1, 1, tavrenel::kBitmapFormat);
-    one.setPixel(0, 0, c.colour);
-    const QByteArray bytes = BitmapToRGB565(one);
-    ASSERT_EQ(bytes.size(), 2);
+    QImage screen = tavrenel::whiteBitmap({128, 128});
+    screen.setPixel(0, 0, c.colour);
+    const QByteArray bytes = savedBytes(screen, Strip::Title);
+    ASSERT_EQ(bytes.size(), 5120);
     EXPECT_EQ(static_cast<unsigned char>(bytes[0]), c.low);
     EXPECT_EQ(static_cast<unsigned char>(bytes[1]), c.high);
 }
@@ -46,12 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Rgb565Layout, RowsFromTheTopLeftToRight)
 {
-    QImage strip = tavrenel::whiteBitmap({128, 20});
-    strip.setPixel(0, 0, qRgb(255, 0, 0));  // first pixel
-    strip.setPixel(1, 0, qRgb(0, 0, 255));  // second pixel
-    strip.setPixel(0, 1, qRgb(0, 255, 0));  // first pixel of the second row
-    strip.setPixel(127, 19, qRgb(0, 0, 0)); // last pixel
-    const QByteArray bytes = BitmapToRGB565(strip);
+    QImage screen = tavrenel::whiteBitmap({128, 128});
+    screen.setPixel(0, 0, qRgb(255, 0, 0));  // first pixel
+    screen.setPixel(1, 0, qRgb(0, 0, 255));  // second pixel
+    screen.setPixel(0, 1, qRgb(0, 255, 0));  // first pixel of the second row
+    screen.setPixel(127, 19, qRgb(0, 0, 0)); // last pixel of the title strip
+    const QByteArray bytes = savedBytes(screen, Strip::Title);
     ASSERT_EQ(bytes.size(), 5120);
     auto at = [&](int i) { return static_cast<unsigned char>(bytes[i]); };
     EXPECT_EQ(at(0), 0x00);
@@ -68,9 +78,10 @@ TEST(Rgb565Layout, RowsFromTheTopLeftToRight)
 
 TEST(Rgb565Layout, StripFileSizes)
 {
-    EXPECT_EQ(BitmapToRGB565(tavrenel::whiteBitmap({128, 20})).size(), 5120);
-    EXPECT_EQ(BitmapToRGB565(tavrenel::whiteBitmap({128, 90})).size(), 23040);
-    EXPECT_EQ(BitmapToRGB565(tavrenel::whiteBitmap({128, 18})).size(), 4608);
+    const QImage screen = tavrenel::whiteBitmap({128, 128});
+    EXPECT_EQ(savedBytes(screen, Strip::Title).size(), 5120);
+    EXPECT_EQ(savedBytes(screen, Strip::Backgrnd).size(), 23040);
+    EXPECT_EQ(savedBytes(screen, Strip::Soft).size(), 4608);
 }
 
 // Qt's own conversion drops the low bits the same way (no rounding, no
@@ -86,15 +97,15 @@ TEST(Rgb565AllColours, PackingMatchesQtRgb16)
             line[x] = 0xFF000000u | QRgb(y * kSide + x);
     }
     const QImage qt = all.convertToFormat(QImage::Format_RGB16);
-    const QByteArray bytes = BitmapToRGB565(all);
-    ASSERT_EQ(bytes.size(), qsizetype(2) * kSide * kSide);
+    const tavrenel::handset::Rgb565Picture packed =
+        tavrenel::handset::packPicture(all, tavrenel::handset::Dithering::None);
+    ASSERT_EQ(packed.values.size(), std::size_t(kSide) * kSide);
 
-    const auto *ours = reinterpret_cast<const unsigned char *>(bytes.constData());
     int mismatches = 0;
     for (int y = 0; y < kSide; ++y) {
         const auto *line = reinterpret_cast<const quint16 *>(qt.constScanLine(y));
-        for (int x = 0; x < kSide; ++x, ours += 2) {
-            const unsigned value = unsigned(ours[0]) | (unsigned(ours[1]) << 8);
+        for (int x = 0; x < kSide; ++x) {
+            const unsigned value = packed.at(x, y);
             if (value != line[x] && ++mismatches <= 5)
                 ADD_FAILURE() << "colour 0x" << std::hex << (y * kSide + x) << ": 0x" << value
                               << ", Qt 0x" << line[x];

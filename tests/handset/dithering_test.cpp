@@ -1,7 +1,7 @@
-// Packing the screen for the handset: the three ditherings, the colours the
-// handset shows, and the enlarged previews.
-#include "export/handset.h"
-#include "export/rgb565.h"
+// Packing the screen for the handset: the three ditherings and the colours
+// the handset shows.
+#include "handset/dithering.h"
+#include "handset/rgb565.h"
 #include "support/gradient.h"
 
 #include "support/cases.h"
@@ -11,7 +11,7 @@
 #include <cmath>
 
 using namespace tavrenel;
-using exporting::Dithering;
+using handset::Dithering;
 
 namespace {
 
@@ -35,7 +35,7 @@ class HandsetColour : public ::testing::TestWithParam<WidenCase>
 
 TEST_P(HandsetColour, RepeatsTheTopBits)
 {
-    EXPECT_EQ(exporting::rgbFromRgb565(GetParam().value), GetParam().shown);
+    EXPECT_EQ(handset::rgbFromRgb565(GetParam().value), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,7 +68,7 @@ constexpr QRgb kExact = qRgb(33, 130, 8);
 TEST_P(FlatArea, StaysFlatOnAWholeScreen)
 {
     const FlatCase &c = GetParam();
-    const exporting::Rgb565Picture packed = exporting::packPicture(filled(c.colour), c.dithering);
+    const handset::Rgb565Picture packed = handset::packPicture(filled(c.colour), c.dithering);
     ASSERT_EQ(packed.values.size(), 128u * 128u);
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x)
@@ -88,7 +88,7 @@ TEST_P(FlatArea, StaysFlatBesideADitheredGradient)
         picture.setPixel(x, 40, qRgb(255, 255, 255));
         picture.setPixel(x, 90, qRgb(0, 0, 0));
     }
-    const exporting::Rgb565Picture packed = exporting::packPicture(picture, c.dithering);
+    const handset::Rgb565Picture packed = handset::packPicture(picture, c.dithering);
     for (int y = 0; y < 128; ++y)
         for (int x = 64; x < 128; ++x)
             ASSERT_EQ(packed.at(x, y), c.expected) << "at " << x << ", " << y;
@@ -135,7 +135,7 @@ TEST_P(Dithered, KeepsEvery16x16BlockAverageWithinOneLevel)
     const double level[3] = {255.0 / 31, 255.0 / 63, 255.0 / 31};
     for (const QImage &picture : {tavrenel::testing::gradientPicture(), skyPicture()}) {
         const QImage shown =
-            exporting::handsetColours(exporting::packPicture(picture, GetParam().dithering));
+            handset::handsetColours(handset::packPicture(picture, GetParam().dithering));
         for (int by = 0; by < 128; by += 16)
             for (int bx = 0; bx < 128; bx += 16) {
                 double wanted[3] = {0, 0, 0}, got[3] = {0, 0, 0};
@@ -158,9 +158,9 @@ TEST_P(Dithered, BeatsTruncationByTenDecibelsOnABlurredGradient)
 {
     const QImage picture = tavrenel::testing::gradientPicture();
     const QImage truncated =
-        exporting::handsetColours(exporting::packPicture(picture, Dithering::None));
+        handset::handsetColours(handset::packPicture(picture, Dithering::None));
     const QImage dithered =
-        exporting::handsetColours(exporting::packPicture(picture, GetParam().dithering));
+        handset::handsetColours(handset::packPicture(picture, GetParam().dithering));
     const double none = tavrenel::testing::psnr(truncated, picture, true);
     const double better = tavrenel::testing::psnr(dithered, picture, true);
     EXPECT_GE(better, none + 10) << "none " << none << " dB, dithered " << better << " dB";
@@ -170,55 +170,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Dithered,
                          ::testing::Values(DitherCase{"ordered", Dithering::Ordered},
                                            DitherCase{"diffusion", Dithering::Diffusion}),
                          tavrenel::testing::caseName);
-
-// Without dithering the screen packs exactly as each strip always has.
-TEST(NoDithering, PacksEveryStripAsBitmapToRGB565)
-{
-    const QImage picture = tavrenel::testing::gradientPicture();
-    preview::StripSet strips;
-    strips.cut(picture);
-    for (preview::Strip s : {preview::Strip::Title, preview::Strip::Backgrnd, preview::Strip::Soft})
-        strips.adjust(s, 0);
-    const exporting::Rgb565Picture screen = exporting::handsetValues(strips, Dithering::None);
-    for (preview::Strip s : {preview::Strip::Title, preview::Strip::Backgrnd, preview::Strip::Soft})
-        EXPECT_TRUE(exporting::stripBytes(screen, s) ==
-                    exporting::BitmapToRGB565(strips.adjusted(s)));
-}
-
-TEST(StripBytes, TakeTheStripsRowsLowByteFirst)
-{
-    exporting::Rgb565Picture screen{128, 128, std::vector<quint16>(128 * 128, 0)};
-    screen.values[20 * 128] = 0x1234;      // first pixel of the background strip
-    screen.values[20 * 128 + 1] = 0xABCD;  // its second pixel
-    screen.values[109 * 128 + 127] = 0x0F; // its last pixel
-    screen.values[110 * 128] = 0xFFFF;     // first pixel of the soft-key strip
-    const QByteArray bytes = exporting::stripBytes(screen, preview::Strip::Backgrnd);
-    ASSERT_EQ(bytes.size(), 23040);
-    auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
-    EXPECT_EQ(at(0), 0x34);
-    EXPECT_EQ(at(1), 0x12);
-    EXPECT_EQ(at(2), 0xCD);
-    EXPECT_EQ(at(3), 0xAB);
-    EXPECT_EQ(at(23038), 0x0F);
-    EXPECT_EQ(at(23039), 0x00);
-    EXPECT_EQ(static_cast<unsigned char>(exporting::stripBytes(screen, preview::Strip::Soft)[0]),
-              0xFF);
-}
-
-TEST(Enlarged, MakesEveryPixelASquare)
-{
-    QImage picture(2, 2, QImage::Format_RGB32);
-    picture.setPixel(0, 0, qRgb(255, 0, 0));
-    picture.setPixel(1, 0, qRgb(0, 255, 0));
-    picture.setPixel(0, 1, qRgb(0, 0, 255));
-    picture.setPixel(1, 1, qRgb(1, 2, 3));
-    const QImage big = exporting::enlarged(picture, 3);
-    ASSERT_EQ(big.size(), QSize(6, 6));
-    for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 6; ++x)
-            ASSERT_EQ(big.pixel(x, y), picture.pixel(x / 3, y / 3)) << x << ", " << y;
-    EXPECT_EQ(exporting::enlarged(picture, 1), picture);
-}
 
 struct NameCase
 {
@@ -233,7 +184,7 @@ class DitheringName : public ::testing::TestWithParam<NameCase>
 
 TEST_P(DitheringName, IsOneOfTheThreeWords)
 {
-    EXPECT_EQ(exporting::ditheringFromName(QString::fromLatin1(GetParam().name)),
+    EXPECT_EQ(handset::ditheringFromName(QString::fromLatin1(GetParam().name)),
               GetParam().dithering);
 }
 

@@ -1,13 +1,12 @@
-#include "export/handset.h"
+#include "handset/dithering.h"
 
 #include "base/bitmap.h"
-#include "export/rgb565.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <vector>
 
-namespace tavrenel::exporting {
+namespace tavrenel::handset {
 
 namespace {
 
@@ -217,77 +216,4 @@ Rgb565Picture packPicture(const QImage &picture, Dithering dithering)
     return out;
 }
 
-namespace {
-
-template <typename Pick> QImage stackedScreen(Pick pick)
-{
-    QImage screen(preview::kScreenSize, preview::kScreenSize, kBitmapFormat);
-    for (const preview::StripGeometry &g : preview::kStrips)
-        copyRect(screen, 0, g.top, asBitmap(pick(g.strip)), 0, 0, preview::kScreenSize, g.height);
-    return screen;
-}
-
-} // namespace
-
-QImage adjustedScreen(const preview::StripSet &strips)
-{
-    return stackedScreen([&](preview::Strip s) -> const QImage & { return strips.adjusted(s); });
-}
-
-QImage sourceScreen(const preview::StripSet &strips)
-{
-    return stackedScreen([&](preview::Strip s) -> const QImage & { return strips.source(s); });
-}
-
-Rgb565Picture handsetValues(const preview::StripSet &strips, Dithering dithering)
-{
-    return packPicture(adjustedScreen(strips), dithering);
-}
-
-QByteArray stripBytes(const Rgb565Picture &screen, preview::Strip strip)
-{
-    const preview::StripGeometry &g = preview::geometry(strip);
-    QByteArray bytes(qsizetype(screen.width) * g.height * 2, Qt::Uninitialized);
-    auto *out = reinterpret_cast<unsigned char *>(bytes.data());
-    for (int y = g.top; y < g.top + g.height; ++y) {
-        for (int x = 0; x < screen.width; ++x) {
-            const quint16 v = screen.at(x, y);
-            *out++ = static_cast<unsigned char>(v & 0xFF);
-            *out++ = static_cast<unsigned char>(v >> 8);
-        }
-    }
-    return bytes;
-}
-
-QImage handsetColours(const Rgb565Picture &picture)
-{
-    QImage image(picture.width, picture.height, kBitmapFormat);
-    const quint16 *in = picture.values.data();
-    for (int y = 0; y < picture.height; ++y) {
-        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < picture.width; ++x)
-            out[x] = rgbFromRgb565(*in++);
-    }
-    return image;
-}
-
-QImage enlarged(const QImage &picture, int factor)
-{
-    const QImage image = asBitmap(picture);
-    if (factor <= 1)
-        return image;
-    QImage big(image.width() * factor, image.height() * factor, kBitmapFormat);
-    const auto rowBytes = std::size_t(big.width()) * sizeof(QRgb);
-    const int width = image.width(), height = image.height();
-    for (int y = 0; y < height; ++y) {
-        const auto *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        auto *first = reinterpret_cast<QRgb *>(big.scanLine(y * factor));
-        for (int x = 0; x < width; ++x)
-            std::fill_n(first + std::size_t(x) * std::size_t(factor), factor, in[x]);
-        for (int k = 1; k < factor; ++k)
-            std::memcpy(big.scanLine(y * factor + k), first, rowBytes);
-    }
-    return big;
-}
-
-} // namespace tavrenel::exporting
+} // namespace tavrenel::handset

@@ -1,10 +1,12 @@
 #include "base/bitmap.h"
 #include "base/error.h"
-#include "export/pipeline.h"
-#include "export/rgb565.h"
-#include "export/stripfile.h"
+#include "handset/dithering.h"
+#include "handset/rgb565.h"
+#include "handset/screenview.h"
+#include "handset/stripfile.h"
 #include "support/cases.h"
 
+#include "support/gradient.h"
 #include "support/specialfiles.h"
 
 #include <QDir>
@@ -14,9 +16,77 @@
 #include <gtest/gtest.h>
 
 using namespace tavrenel;
-using exporting::stripFileToBitmap;
+using handset::Dithering;
+using handset::stripFileToBitmap;
 
 namespace {
+
+struct NameCase
+{
+    const char *desc;
+    preview::Strip strip;
+    int pattern;
+    const char *name;
+};
+
+class StripFileName : public ::testing::TestWithParam<NameCase>
+{
+};
+
+TEST_P(StripFileName, StemAndZeroBasedPattern)
+{
+    const NameCase &c = GetParam();
+    EXPECT_EQ(handset::stripFileName(c.strip, c.pattern), QString::fromLatin1(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strips, StripFileName,
+    ::testing::Values(NameCase{"title_pattern_1", preview::Strip::Title, 0, "title0.ani"},
+                      NameCase{"backgrnd_pattern_2", preview::Strip::Backgrnd, 1, "backgrnd1.ani"},
+                      NameCase{"soft_pattern_4", preview::Strip::Soft, 3, "soft3.ani"}),
+    tavrenel::testing::caseName);
+
+TEST(StripBytes, TakeTheStripsRowsLowByteFirst)
+{
+    handset::Rgb565Picture screen{128, 128, std::vector<quint16>(128 * 128, 0)};
+    screen.values[20 * 128] = 0x1234;      // first pixel of the background strip
+    screen.values[20 * 128 + 1] = 0xABCD;  // its second pixel
+    screen.values[109 * 128 + 127] = 0x0F; // its last pixel
+    screen.values[110 * 128] = 0xFFFF;     // first pixel of the soft-key strip
+    const QByteArray bytes = handset::stripBytes(screen, preview::Strip::Backgrnd);
+    ASSERT_EQ(bytes.size(), 23040);
+    auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    EXPECT_EQ(at(0), 0x34);
+    EXPECT_EQ(at(1), 0x12);
+    EXPECT_EQ(at(2), 0xCD);
+    EXPECT_EQ(at(3), 0xAB);
+    EXPECT_EQ(at(23038), 0x0F);
+    EXPECT_EQ(at(23039), 0x00);
+    EXPECT_EQ(static_cast<unsigned char>(handset::stripBytes(screen, preview::Strip::Soft)[0]),
+              0xFF);
+}
+
+// Without dithering each strip file holds its adjusted strip with the low
+// bits of every channel dropped, as the strip files have always been written.
+// Qt's own conversion to RGB565 drops them the same way.
+TEST(NoDithering, PacksEveryStripAsQtRgb16)
+{
+    preview::StripSet strips;
+    strips.cut(tavrenel::testing::gradientPicture());
+    for (const preview::StripGeometry &g : preview::kStrips)
+        strips.adjust(g.strip, 0);
+    const handset::Rgb565Picture screen = handset::handsetValues(strips, Dithering::None);
+    for (const preview::StripGeometry &g : preview::kStrips) {
+        const QImage qt = strips.adjusted(g.strip).convertToFormat(QImage::Format_RGB16);
+        QByteArray expected;
+        for (int y = 0; y < qt.height(); ++y) {
+            const auto *line = reinterpret_cast<const quint16 *>(qt.constScanLine(y));
+            for (int x = 0; x < qt.width(); ++x)
+                expected.append(char(line[x] & 0xFF)).append(char(line[x] >> 8));
+        }
+        EXPECT_TRUE(handset::stripBytes(screen, g.strip) == expected) << g.stem;
+    }
+}
 
 struct UnpackCase
 {
@@ -40,7 +110,10 @@ TEST_P(StripFileUnpack, WidensEachChannel)
     const QImage bitmap = stripFileToBitmap(row, QStringLiteral("row.ani"));
     ASSERT_EQ(bitmap.size(), QSize(128, 1));
     EXPECT_EQ(bitmap.pixel(127, 0), c.colour);
-    EXPECT_TRUE(exporting::BitmapToRGB565(bitmap) == row);
+    // Packed again, every pixel gives back the value it was read from.
+    const handset::Rgb565Picture packed = handset::packPicture(bitmap, Dithering::None);
+    for (int x = 0; x < 128; ++x)
+        ASSERT_EQ(packed.at(x, 0), quint16(c.high << 8 | c.low)) << "at " << x;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,48 +172,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "rows"}),
     tavrenel::testing::caseName);
 
-struct AreaCase
-{
-    const char *desc;
-    QSize pictureSize;
-    int x, y;
-    QRgb expected;
-};
-
-class UsedArea : public ::testing::TestWithParam<AreaCase>
-{
-};
-
-// Pictures come in as their decoded top-left part (at most 128 x 128).
-TEST_P(UsedArea, TopLeftAtOneToOneWhiteElsewhere)
-{
-    const AreaCase &c = GetParam();
-    QImage pixels(c.pictureSize.boundedTo({128, 128}), kBitmapFormat);
-    pixels.fill(qRgb(10, 20, 30));
-    const QImage screen = preview::usedArea(pixels);
-    ASSERT_EQ(screen.size(), QSize(128, 128));
-    EXPECT_EQ(screen.pixel(c.x, c.y), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, UsedArea,
-    ::testing::Values(
-        AreaCase{"small_picture_corner", {64, 64}, 63, 63, qRgb(10, 20, 30)},
-        AreaCase{"small_picture_right_is_white", {64, 64}, 64, 0, qRgb(255, 255, 255)},
-        AreaCase{"small_picture_below_is_white", {64, 64}, 0, 64, qRgb(255, 255, 255)},
-        AreaCase{"large_picture_fills", {200, 300}, 127, 127, qRgb(10, 20, 30)}),
-    tavrenel::testing::caseName);
-
-TEST(StripsAt, EachStripAtItsOwnPosition)
-{
-    const QImage screen = whiteBitmap({128, 128});
-    const preview::StripSet strips = exporting::stripsAt(screen, {-50, -200, 0});
-    // White at -50 -> (202,202,202); at -200 -> (42,42,42); at 0 stays white.
-    EXPECT_EQ(strips.TitleAdjusted.pixel(5, 5), qRgb(202, 202, 202));
-    EXPECT_EQ(strips.BackgrndAdjusted.pixel(5, 5), qRgb(42, 42, 42));
-    EXPECT_EQ(strips.SoftAdjusted.pixel(5, 5), qRgb(255, 255, 255));
-}
-
 // Reading a strip file: only a regular file, and never more than one byte
 // past the largest strip, however long the file.
 struct ReadCase
@@ -165,7 +196,7 @@ QString fileOfSize(const QString &folder, qint64 size)
 QString messageOfRead(const QString &path)
 {
     try {
-        const QImage bitmap = exporting::readStripFile(path);
+        const QImage bitmap = handset::readStripFile(path);
         return QStringLiteral("%1 x %2").arg(bitmap.width()).arg(bitmap.height());
     } catch (const Error &e) {
         return e.message();

@@ -1,12 +1,19 @@
 #pragma once
 
+// handset/: the handset's colours. RGB565 packing and widening, the
+// dithering, the strip files' bytes and names, and the screen as each program
+// shows it (24-bit or in the handset's colours). It may use preview/,
+// colour/, base/ and Qt Gui, never Widgets.
+
 #include "colour/colourvalue.h"
 
-#include <QByteArray>
 #include <QImage>
 #include <QRgb>
 
-namespace tavrenel::exporting {
+#include <cstddef>
+#include <vector>
+
+namespace tavrenel::handset {
 
 // RGB565, the handset's pixel: red in bits 15-11, green in 10-5, blue in 4-0.
 // Packing and widening live here side by side; both give the same values as
@@ -36,8 +43,17 @@ constexpr QRgb rgbFromRgb565(quint16 v)
     return qRgb(int((r << 3) | (r >> 2)), int((g << 2) | (g >> 4)), int((b << 3) | (b >> 2)));
 }
 
-// Packs a bitmap into a strip file: no header, rows from the top, pixels left
-// to right, one little-endian RGB565 value each.
-QByteArray BitmapToRGB565(const QImage &bitmap);
+// RGB565 values of a picture, row by row from the top, left to right.
+struct Rgb565Picture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<quint16> values;
 
-} // namespace tavrenel::exporting
+    quint16 at(int x, int y) const { return values[std::size_t(y) * std::size_t(width) + x]; }
+};
+
+// The colours the handset shows for packed values (see rgbFromRgb565).
+QImage handsetColours(const Rgb565Picture &picture);
+
+} // namespace tavrenel::handset

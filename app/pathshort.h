@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace tavrenel::exporting {
+namespace tavrenel::app {
 
 // The width of a text in pixels, as drawn in some font.
 using TextWidth = std::function<int(const QString &)>;
@@ -17,4 +17,4 @@ using TextWidth = std::function<int(const QString &)>;
 // a drive such as "C:\"; the result uses native separators.
 QString MinimizeName(const QString &folder, int maxWidth, const TextWidth &width);
 
-} // namespace tavrenel::exporting
+} // namespace tavrenel::app

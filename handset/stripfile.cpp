@@ -1,8 +1,7 @@
-#include "export/stripfile.h"
+#include "handset/stripfile.h"
 
 #include "base/bitmap.h"
 #include "base/error.h"
-#include "export/rgb565.h"
 #include "preview/openfile.h"
 
 #include <QDir>
@@ -10,7 +9,29 @@
 
 #include <new>
 
-namespace tavrenel::exporting {
+namespace tavrenel::handset {
+
+QString stripFileName(preview::Strip strip, int patternIndex)
+{
+    return QStringLiteral("%1%2.ani")
+        .arg(QLatin1String(preview::geometry(strip).stem))
+        .arg(patternIndex);
+}
+
+QByteArray stripBytes(const Rgb565Picture &screen, preview::Strip strip)
+{
+    const preview::StripGeometry &g = preview::geometry(strip);
+    QByteArray bytes(qsizetype(screen.width) * g.height * 2, Qt::Uninitialized);
+    auto *out = reinterpret_cast<unsigned char *>(bytes.data());
+    for (int y = g.top; y < g.top + g.height; ++y) {
+        for (int x = 0; x < screen.width; ++x) {
+            const quint16 v = screen.at(x, y);
+            *out++ = static_cast<unsigned char>(v & 0xFF);
+            *out++ = static_cast<unsigned char>(v >> 8);
+        }
+    }
+    return bytes;
+}
 
 QImage stripFileToBitmap(const QByteArray &bytes, const QString &name)
 {
@@ -28,7 +49,7 @@ QImage stripFileToBitmap(const QByteArray &bytes, const QString &name)
                         .arg(bytes.size())
                         .arg(kStripFileRowBytes));
 
-    const int width = kStripFileRowBytes / 2;
+    const int width = preview::kScreenSize;
     const int height = int(bytes.size() / kStripFileRowBytes);
     QImage bitmap(width, height, kBitmapFormat);
     if (bitmap.isNull())
@@ -55,4 +76,4 @@ QImage readStripFile(const QString &path)
     return stripFileToBitmap(bytes, path);
 }
 
-} // namespace tavrenel::exporting
+} // namespace tavrenel::handset
