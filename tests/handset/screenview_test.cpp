@@ -93,15 +93,22 @@ class HandsetView : public ::testing::TestWithParam<DitherCase>
 {
 };
 
+// The strips of the test gradient, each at the same position.
+preview::StripSet gradientStrips(int position)
+{
+    preview::StripSet strips;
+    strips.cut(tavrenel::testing::gradientPicture());
+    for (const preview::StripGeometry &g : preview::kStrips)
+        strips.adjust(g.strip, position);
+    return strips;
+}
+
 // What the handset's colours show is what the save writes: every pixel the
 // overlay leaves free is the widened value of the strip files' bytes.
 TEST_P(HandsetView, ShowsTheValuesTheSaveWrites)
 {
     const Dithering dithering = GetParam().dithering;
-    preview::StripSet strips;
-    strips.cut(tavrenel::testing::gradientPicture());
-    for (const preview::StripGeometry &g : preview::kStrips)
-        strips.adjust(g.strip, 30);
+    const preview::StripSet strips = gradientStrips(30);
     const QImage shown = handset::shownScreen(strips, overlay(), true, dithering);
     const handset::Rgb565Picture written = handset::handsetValues(strips, dithering);
     int mismatches = 0;
@@ -124,10 +131,7 @@ TEST_P(HandsetView, ShowsTheValuesTheSaveWrites)
 TEST_P(HandsetView, DitheringChangesOnlyTheHandsetColours)
 {
     const Dithering dithering = GetParam().dithering;
-    preview::StripSet strips;
-    strips.cut(tavrenel::testing::gradientPicture());
-    for (const preview::StripGeometry &g : preview::kStrips)
-        strips.adjust(g.strip, 0);
+    const preview::StripSet strips = gradientStrips(0);
     EXPECT_EQ(handset::shownScreen(strips, overlay(), false, dithering),
               handset::shownScreen(strips, overlay(), false, Dithering::None));
     const bool sameAsNone = handset::shownScreen(strips, overlay(), true, dithering) ==
