@@ -1,0 +1,73 @@
+#pragma once
+
+#include "export/handset.h"
+#include "export/pipeline.h"
+
+#include "preview/placement.h"
+
+#include <QString>
+
+#include <variant>
+#include <vector>
+
+// What a command line of tavrenel-export asks for, once read.
+namespace tavrenel::cli {
+
+// Where the picture goes on the screen: --rotate, --scale, --at, --fit, --fill.
+struct PlacementOptions
+{
+    enum class Frame { Given, Fit, Fill };
+
+    int turn = 0;
+    bool cameraTurn = false; // --rotate auto: the turn from the photo's EXIF data
+    double scale = 1.0;
+    QPointF at;
+    Frame frame = Frame::Given;
+
+    // The placement for a picture once its header is read.
+    preview::Placement placementFor(const preview::PictureInfo &info) const;
+};
+
+// tavrenel-export PICTURE: the editor's load, cut, adjust and save.
+struct ExportRequest
+{
+    QString picture;
+    std::vector<int> patterns{0}; // zero-based pattern indices, in writing order
+    exporting::Positions positions;
+    QString outFolder;   // empty: the current folder
+    QString previewPath; // empty: no preview
+    exporting::Dithering dithering = exporting::Dithering::None;
+    QString handsetPreviewPath; // empty: no preview in handset colours
+    int zoom = 1;               // both previews enlarged this many times, 1-12
+    PlacementOptions placement;
+};
+
+// The enlargements --zoom accepts.
+constexpr int kMinZoom = 1;
+constexpr int kMaxZoom = 12;
+
+// tavrenel-export --decode FILE.ani --png OUT.png
+struct DecodeRequest
+{
+    QString stripFile;
+    QString png;
+};
+
+struct HelpRequest
+{
+};
+
+struct VersionRequest
+{
+};
+
+// A command line that cannot be run, and why.
+struct UsageError
+{
+    QString problem;
+};
+
+using CommandLine =
+    std::variant<ExportRequest, DecodeRequest, HelpRequest, VersionRequest, UsageError>;
+
+} // namespace tavrenel::cli
