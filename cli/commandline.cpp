@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
 
 namespace tavrenel::cli {
 
@@ -26,24 +27,20 @@ QString dashed(const char *name)
     return QStringLiteral("--") + QLatin1String(name);
 }
 
-// The arguments sorted by the table: each row's value if given (empty for a
-// flag), and the arguments that are not options.
+// The arguments sorted by the table: the value of each option given (empty
+// for a flag), and the arguments that are not options.
 struct Arguments
 {
-    std::vector<std::optional<QString>> values =
-        std::vector<std::optional<QString>>(options().size());
+    std::map<const Option *, QString> values;
     QStringList operands;
 
-    bool given(const Option &option) const
-    {
-        return values[&option - options().data()].has_value();
-    }
+    bool given(const Option &option) const { return values.count(&option) != 0; }
     bool given(const QString &name) const
     {
         const Option *option = findOption(name);
         return option && given(*option);
     }
-    const QString &value(const Option &option) const { return *values[&option - options().data()]; }
+    const QString &value(const Option &option) const { return values.at(&option); }
 };
 
 std::variant<Arguments, UsageError> sortArguments(const QStringList &arguments)
@@ -82,7 +79,7 @@ std::variant<Arguments, UsageError> sortArguments(const QStringList &arguments)
         }
         if (sorted.given(*option))
             return UsageError{QStringLiteral("--%1 is given more than once").arg(name)};
-        sorted.values[option - options().data()] = value;
+        sorted.values[option] = *value;
     }
     return sorted;
 }
@@ -130,6 +127,12 @@ std::optional<UsageError> findMissing(const Arguments &arguments, Mode mode)
     return std::nullopt;
 }
 
+// Each lists the other: --fit and --fill, shown as "[--fit | --fill]".
+bool excludeEachOther(const Option &a, const Option &b)
+{
+    return a.excludes.contains(QLatin1String(b.name)) && b.excludes.contains(QLatin1String(a.name));
+}
+
 // Reads the given options of the mode into the requests, row by row.
 std::optional<UsageError> readOptions(const Arguments &arguments, Mode mode, Requests &requests)
 {
@@ -145,7 +148,7 @@ std::optional<UsageError> readOptions(const Arguments &arguments, Mode mode, Req
         for (const QString &excluded : option.excludes) {
             if (!arguments.given(excluded))
                 continue;
-            if (findOption(excluded)->excludes.contains(QLatin1String(option.name)))
+            if (excludeEachOther(option, *findOption(excluded)))
                 return UsageError{QStringLiteral("%1 and --%2 do not go together")
                                       .arg(dashed(option.name), excluded)};
             return UsageError{
@@ -155,46 +158,41 @@ std::optional<UsageError> readOptions(const Arguments &arguments, Mode mode, Req
     return std::nullopt;
 }
 
-// The run's outputs, each named as the user knows it: the strip files by
-// name, the others by their option.
-std::vector<NamedFile> outputsOf(const ExportRequest &request)
+// PICTURE, the one operand of an export; a decode takes none.
+std::optional<UsageError> readOperands(const Arguments &arguments, Mode mode, Requests &requests)
 {
-    const QString folder = request.outFolder.isEmpty() ? QStringLiteral(".") : request.outFolder;
-    std::vector<NamedFile> outputs;
-    for (int pattern : request.patterns)
-        for (const preview::StripGeometry &g : preview::kStrips) {
-            const QString name = exporting::stripFileName(g.strip, pattern);
-            outputs.push_back({name, folder + u'/' + name});
-        }
-    if (!request.previewPath.isEmpty())
-        outputs.push_back({QStringLiteral("--preview"), request.previewPath});
-    if (!request.handsetPreviewPath.isEmpty())
-        outputs.push_back({QStringLiteral("--handset-preview"), request.handsetPreviewPath});
-    return outputs;
-}
-
-CommandLine finishExport(const Arguments &arguments, ExportRequest request)
-{
-    if (arguments.operands.isEmpty())
+    const QStringList &operands = arguments.operands;
+    if (mode == Mode::Decode) {
+        if (!operands.isEmpty())
+            return UsageError{QStringLiteral("--decode takes no PICTURE")};
+        return std::nullopt;
+    }
+    if (operands.isEmpty())
         return UsageError{QStringLiteral("no PICTURE given")};
-    if (arguments.operands.size() > 1)
-        return UsageError{
-            QStringLiteral("one PICTURE only, not %1").arg(arguments.operands.size())};
-    request.picture = arguments.operands.front();
-    if (auto clash = findOutputClash(outputsOf(request)))
-        return *clash;
-    return request;
+    if (operands.size() > 1)
+        return UsageError{QStringLiteral("one PICTURE only, not %1").arg(operands.size())};
+    requests.exporting.picture = operands.front();
+    return std::nullopt;
 }
 
-CommandLine finishDecode(const DecodeRequest &request)
+// The files the run writes or reads, each named as the user knows it: the
+// strip files by name, the others by their option.
+std::vector<NamedFile> filesOf(const Arguments &arguments, Mode mode, const ExportRequest &request)
 {
-    if (request.stripFile.isEmpty() || request.png.isEmpty())
-        return UsageError{QStringLiteral("--decode and --png need a file name")};
-    // The strip file read counts too: writing the PNG over it would lose it.
-    if (auto clash = findOutputClash({{QStringLiteral("--decode"), request.stripFile},
-                                      {QStringLiteral("--png"), request.png}}))
-        return *clash;
-    return request;
+    std::vector<NamedFile> files;
+    if (mode == Mode::Export) {
+        const QString folder =
+            request.outFolder.isEmpty() ? QStringLiteral(".") : request.outFolder;
+        for (int pattern : request.patterns)
+            for (const preview::StripGeometry &g : preview::kStrips) {
+                const QString name = exporting::stripFileName(g.strip, pattern);
+                files.push_back({name, folder + u'/' + name});
+            }
+    }
+    for (const Option &option : options())
+        if (option.mode == mode && option.namesFile && arguments.given(option))
+            files.push_back({dashed(option.name), arguments.value(option)});
+    return files;
 }
 
 // "[--pattern 1|2|3|4|all]", "[--fit | --fill]", "--png OUT.png": the
@@ -210,10 +208,7 @@ QStringList usageClauses(Mode mode)
         QString clause = dashed(option.name);
         if (option.usageValue)
             clause += u' ' + QLatin1String(option.usageValue);
-        const bool sameGroup = previous &&
-                               previous->excludes.contains(QLatin1String(option.name)) &&
-                               option.excludes.contains(QLatin1String(previous->name));
-        if (sameGroup)
+        if (previous && excludeEachOther(*previous, option))
             clauses.back().insert(clauses.back().size() - 1, QStringLiteral(" | ") + clause);
         else
             clauses << (option.required || option.picksMode ? clause : u'[' + clause + u']');
@@ -292,17 +287,23 @@ CommandLine parseCommandLine(const QStringList &argumentList)
         return HelpRequest{};
     if (mode == Mode::Version)
         return VersionRequest{};
+    Requests requests;
     if (auto stranger = findStranger(arguments, mode))
         return *stranger;
-    if (mode == Mode::Decode && !arguments.operands.isEmpty())
-        return UsageError{QStringLiteral("--decode takes no PICTURE")};
+    if (auto problem = readOperands(arguments, mode, requests))
+        return *problem;
     if (auto missing = findMissing(arguments, mode))
         return *missing;
-    Requests requests;
     if (auto problem = readOptions(arguments, mode, requests))
         return *problem;
-    return mode == Mode::Decode ? finishDecode(requests.decoding)
-                                : finishExport(arguments, requests.exporting);
+    const DecodeRequest &decode = requests.decoding;
+    if (mode == Mode::Decode && (decode.stripFile.isEmpty() || decode.png.isEmpty()))
+        return UsageError{QStringLiteral("--decode and --png need a file name")};
+    if (auto clash = findOutputClash(filesOf(arguments, mode, requests.exporting)))
+        return *clash;
+    if (mode == Mode::Decode)
+        return decode;
+    return requests.exporting;
 }
 
 QString usageText()

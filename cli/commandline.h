@@ -33,8 +33,8 @@ QString absolutePath(const QString &path);
 // The first file of the list that is the same file as an earlier one, once
 // both are absolute and "." and ".." are resolved (names compared as the
 // platform's file system compares them), as a usage error naming both. A run
-// whose outputs clash writes nothing. Output options join the list in
-// outputsOf() in commandline.cpp.
+// whose outputs clash writes nothing. The options the table marks as naming
+// files join the list after the strip files.
 std::optional<UsageError> findOutputClash(const std::vector<NamedFile> &files);
 
 // Reads the arguments after the program's name. Options take their value as

@@ -187,6 +187,7 @@ std::vector<Option> makeOptions()
          .usageValue = "FILE.png",
          .helpValue = "FILE",
          .read = [](const QString &v, Requests &r) { return readName(v, r.exporting.previewPath); },
+         .namesFile = true,
          .help = "also write the 128 x 128 preview, with the pattern's menu\n"
                  "drawn over the strips, as a PNG (with all: pattern 1's)"},
         {.name = "handset-preview",
@@ -194,6 +195,7 @@ std::vector<Option> makeOptions()
          .helpValue = "FILE",
          .read = [](const QString &v,
                     Requests &r) { return readName(v, r.exporting.handsetPreviewPath); },
+         .namesFile = true,
          .help = "the same preview in the colours the handset shows: the\n"
                  "RGB565 values this run writes, widened to 8 bits"},
         {.name = "zoom",
@@ -216,6 +218,7 @@ std::vector<Option> makeOptions()
          .usageValue = "FILE.ani",
          .helpValue = "FILE",
          .read = readStripFile,
+         .namesFile = true,
          .help = "turn a strip file back into a picture 128 pixels wide"},
         {.name = "png",
          .mode = Mode::Decode,
@@ -223,6 +226,7 @@ std::vector<Option> makeOptions()
          .usageValue = "OUT.png",
          .helpValue = "OUT",
          .read = readPng,
+         .namesFile = true,
          .help = "the PNG file --decode writes"},
         {.name = "help", .mode = Mode::Help, .picksMode = true, .help = "show this text"},
         {.name = "version", .mode = Mode::Version, .picksMode = true, .help = "show the version"},

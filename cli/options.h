@@ -45,6 +45,9 @@ struct Option
     // What a refused value must be, for "--zoom must be <accepts>, not '13'";
     // empty: the value may be anything but empty ("--out needs a value").
     QString accepts = {};
+    // The value names a file the run reads or writes (--preview, --decode):
+    // no two of them, nor a strip file the run writes, may be one file.
+    bool namesFile = false;
     // The option's lines of the help, after the column of names.
     const char *help = "";
     // The options this one does not go with. The problem names this one
