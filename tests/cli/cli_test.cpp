@@ -423,6 +423,11 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "tavrenel-export: the point -256,0 puts the 128 x 128 picture wholly off the "
                     "screen"},
+        FailureCase{"point_far_off_in_plain_digits",
+                    {"--out", "{dir}/out", "--at", "2147450000,0.5", "{picture}"},
+                    2,
+                    "tavrenel-export: the point 2147450000,0.5 puts the 128 x 128 picture wholly "
+                    "off the screen"},
         FailureCase{"decode_without_png",
                     {"--decode", "{dir}/short.ani"},
                     2,

@@ -1,4 +1,5 @@
-#include "export/commandline.h"
+#include "cli/commandline.h"
+#include "cli/run.h"
 #include "support/cases.h"
 
 #include "support/files.h"
@@ -10,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace tavrenel::exporting;
+using namespace tavrenel::cli;
+using tavrenel::handset::ditheringName;
 
 namespace {
 
