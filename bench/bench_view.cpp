@@ -20,6 +20,8 @@
 
 #include <memory>
 
+#include "benchmain.h"
+
 using namespace tavrenel;
 
 namespace {
@@ -115,11 +117,7 @@ BENCHMARK(BM_PackScreen)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::benchmarkMain(argc, argv,
+                                {.platform = bench::Platform::OffscreenUnlessSet,
+                                 .application = bench::makeApplication<QApplication>});
 }

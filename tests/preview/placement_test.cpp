@@ -8,11 +8,11 @@
 #include "preview/strips.h"
 #include "support/decode.h"
 
-#include "bmp_maker.h"
-#include "formats_maker.h"
-#include "jpeg_maker.h"
-#include "pixels.h"
-#include "png_maker.h"
+#include "pictures/bmp_maker.h"
+#include "pictures/formats_maker.h"
+#include "pictures/jpeg_maker.h"
+#include "pictures/pixels.h"
+#include "pictures/png_maker.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "pictures/common.h"
+
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 
 #include <cstdint>
 
@@ -26,7 +29,19 @@ int sampleIndex(int x, int y, int paletteSize);
 QRgb sampleColour(int x, int y);
 QRgb paletteEntry(int index);
 
-QByteArray encodeBitmap(const BmpForm &form);
+// The whole file. Its direct colours (more than 8 bits a pixel) are
+// sampleColour's, or pixel's when given.
+QByteArray encodeBitmap(const BmpForm &form, PixelFunction pixel = nullptr);
+
+// The same file written straight into path, row by row, so that even a
+// 48-megapixel picture never sits whole in memory (run-length forms, whose
+// sizes are known only once encoded, are made in memory first). False when
+// the file cannot be written.
+bool writeBitmap(const QString &path, const BmpForm &form, PixelFunction pixel = nullptr);
+
+// A 16 x 16 picture's bytes under a header promising 2^31 - 1 rows and
+// columns.
+QByteArray hugeBitmap(int bitCount, std::uint32_t compression = 0);
 
 // Offsets in a bitmap with a file header.
 constexpr int kOffBitsAt = 10;

@@ -1,6 +1,10 @@
-#include "png_maker.h"
+#include "pictures/png_maker.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -9,16 +13,6 @@
 namespace testpictures {
 
 namespace {
-
-std::uint32_t mix(std::uint32_t h)
-{
-    h ^= h >> 16;
-    h *= 0x7feb352du;
-    h ^= h >> 15;
-    h *= 0x846ca68bu;
-    h ^= h >> 16;
-    return h;
-}
 
 int channelsOf(int colourType)
 {
@@ -92,6 +86,89 @@ void appendBytes(png_structp png, png_bytep data, std::size_t length)
 
 void flushNothing(png_structp) {}
 
+// Row y as the file stores it, into a row of zeros.
+void fillRow(const PngForm &form, PixelFunction pixel, int y, std::vector<png_byte> &row)
+{
+    if (pixel) {
+        for (int x = 0; x < form.width; ++x)
+            pixel(x, y, row.data() + 3 * x);
+        return;
+    }
+    const int channels = channelsOf(form.colourType);
+    for (int x = 0; x < form.width; ++x)
+        for (int c = 0; c < channels; ++c)
+            putSample(row, form.bitDepth, x * channels + c, pngSample(form, x, y, c));
+}
+
+// Writes the form with libpng into memory or into an open file, a row at a
+// time; false on the library's error.
+bool writeRows(const PngForm &form, PixelFunction pixel, QByteArray *memory, FILE *file)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    // Declared before setjmp: a jump back there must skip no destructor.
+    std::vector<png_color> palette;
+    std::vector<png_byte> alphas;
+    std::vector<png_byte> row;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    if (memory)
+        png_set_write_fn(png, memory, appendBytes, flushNothing);
+    else
+        png_init_io(png, file);
+    // Hostile files declare sizes past the library's default limits.
+    png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+    png_set_benign_errors(png, 1);
+#ifdef PNG_CHECK_FOR_INVALID_INDEX_SUPPORTED
+    png_set_check_for_invalid_index(png, 0);
+#endif
+    if (form.level >= 0)
+        png_set_compression_level(png, form.level);
+    if (form.unfiltered)
+        png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, png_uint_32(form.width), png_uint_32(form.height), form.bitDepth,
+                 form.colourType, form.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (form.colourType == 3) {
+        for (int i = 0; i < paletteSizeOf(form); ++i)
+            palette.push_back(paletteColour(i));
+        png_set_PLTE(png, info, palette.data(), int(palette.size()));
+        for (int i = 0; i < form.transparent; ++i)
+            alphas.push_back(png_byte(paletteAlpha(i)));
+        if (form.transparent)
+            png_set_tRNS(png, info, alphas.data(), form.transparent, nullptr);
+    } else if (form.transparent) {
+        png_color_16 colour{};
+        colour.gray = png_uint_16(pngSample(form, 3, 2, 0));
+        colour.red = png_uint_16(pngSample(form, 3, 2, 0));
+        colour.green = png_uint_16(pngSample(form, 3, 2, 1));
+        colour.blue = png_uint_16(pngSample(form, 3, 2, 2));
+        png_set_tRNS(png, info, nullptr, 0, &colour);
+    }
+    png_write_info(png, info);
+    const int passes = form.interlaced ? png_set_interlace_handling(png) : 1;
+    const std::size_t rowBytes =
+        (std::size_t(form.width) * std::size_t(channelsOf(form.colourType) * form.bitDepth) + 7) /
+        8;
+    row.resize(rowBytes);
+    const int rows = form.rowsWritten < 0 ? form.height : std::min(form.rowsWritten, form.height);
+    // Each pass takes every row whole; the library picks the pass's pixels.
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < rows; ++y) {
+            std::fill(row.begin(), row.end(), png_byte(0));
+            fillRow(form, pixel, y, row);
+            png_write_row(png, row.data());
+        }
+    if (rows == form.height)
+        png_write_end(png, info);
+    else
+        png_write_flush(png);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
 } // namespace
 
 int pngSample(const PngForm &form, int x, int y, int c)
@@ -113,55 +190,8 @@ int pngSample(const PngForm &form, int x, int y, int c)
 QByteArray encodePng(const PngForm &form)
 {
     QByteArray bytes;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png)))
+    if (!writeRows(form, nullptr, &bytes, nullptr))
         std::abort();
-    png_set_write_fn(png, &bytes, appendBytes, flushNothing);
-    png_set_benign_errors(png, 1);
-#ifdef PNG_CHECK_FOR_INVALID_INDEX_SUPPORTED
-    png_set_check_for_invalid_index(png, 0);
-#endif
-    png_set_IHDR(png, info, png_uint_32(form.width), png_uint_32(form.height), form.bitDepth,
-                 form.colourType, form.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    std::vector<png_color> palette;
-    std::vector<png_byte> alphas;
-    if (form.colourType == 3) {
-        for (int i = 0; i < paletteSizeOf(form); ++i)
-            palette.push_back(paletteColour(i));
-        png_set_PLTE(png, info, palette.data(), int(palette.size()));
-        for (int i = 0; i < form.transparent; ++i)
-            alphas.push_back(png_byte(paletteAlpha(i)));
-        if (form.transparent)
-            png_set_tRNS(png, info, alphas.data(), form.transparent, nullptr);
-    } else if (form.transparent) {
-        png_color_16 colour{};
-        colour.gray = png_uint_16(pngSample(form, 3, 2, 0));
-        colour.red = png_uint_16(pngSample(form, 3, 2, 0));
-        colour.green = png_uint_16(pngSample(form, 3, 2, 1));
-        colour.blue = png_uint_16(pngSample(form, 3, 2, 2));
-        png_set_tRNS(png, info, nullptr, 0, &colour);
-    }
-    png_write_info(png, info);
-    const int passes = form.interlaced ? png_set_interlace_handling(png) : 1;
-    const int channels = channelsOf(form.colourType);
-    const std::size_t rowBytes =
-        (std::size_t(form.width) * std::size_t(channels * form.bitDepth) + 7) / 8;
-    std::vector<std::vector<png_byte>> rows(std::size_t(form.height));
-    for (int y = 0; y < form.height; ++y) {
-        std::vector<png_byte> &row = rows[std::size_t(y)];
-        row.assign(rowBytes, 0);
-        for (int x = 0; x < form.width; ++x)
-            for (int c = 0; c < channels; ++c)
-                putSample(row, form.bitDepth, x * channels + c, pngSample(form, x, y, c));
-    }
-    for (int pass = 0; pass < passes; ++pass)
-        for (auto &row : rows)
-            png_write_row(png, row.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-
     if (form.noPalette) {
         const qsizetype at = bytes.indexOf("PLTE") - 4;
         const auto length =
@@ -172,20 +202,25 @@ QByteArray encodePng(const PngForm &form)
     return bytes;
 }
 
+bool writePng(const QString &path, const PngForm &form, PixelFunction pixel)
+{
+    if (pixel && (form.colourType != 2 || form.bitDepth != 8))
+        return false;
+    if (form.noPalette)
+        return saveFile(path, encodePng(form));
+    FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file)
+        return false;
+    const bool ok = writeRows(form, pixel, nullptr, file);
+    return std::fclose(file) == 0 && ok;
+}
+
 QImage expectedPngPixels(const PngForm &form)
 {
     QImage image(form.width, form.height, QImage::Format_RGB32);
-    const int top = (1 << form.bitDepth) - 1;
-    // Samples to 8 bits: an exact widening below 8 bits, rounding from 16.
-    auto to8 = [&](int v) {
-        if (form.bitDepth == 16)
-            return (v * 255 + 32767) / 65535;
-        return v * 255 / top;
-    };
-    auto over = [](int c, int a) { return (c * a + 255 * (255 - a) + 127) / 255; };
     for (int y = 0; y < form.height; ++y)
         for (int x = 0; x < form.width; ++x) {
-            auto s = [&](int c) { return to8(pngSample(form, x, y, c)); };
+            auto s = [&](int c) { return toEightBits(pngSample(form, x, y, c), form.bitDepth); };
             QRgb colour = 0;
             switch (form.colourType) {
             case 0:

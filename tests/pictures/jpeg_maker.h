@@ -1,7 +1,10 @@
 #pragma once
 
+#include "pictures/common.h"
+
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 
 // JPEG files made in the test itself with the library's compressor, and a
 // plain whole-picture decode to compare the loader against.
@@ -47,6 +50,10 @@ QImage samplePicture(int width, int height);
 
 QByteArray encodeJpeg(const JpegForm &form);
 QByteArray encodeJpeg(const JpegForm &form, const QImage &picture);
+// The same compression straight into a file, row by row from a pixel
+// function, so that even a 48-megapixel picture never sits whole in memory;
+// false when the file cannot be written.
+bool writeJpeg(const QString &path, const JpegForm &form, PixelFunction pixel);
 
 // Every pixel of the file, decoded by the library with the loader's settings
 // (full size, JDCT_FLOAT, fancy upsampling, RGB) and no cropping, in RGB32.

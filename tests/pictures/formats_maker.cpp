@@ -1,4 +1,4 @@
-#include "formats_maker.h"
+#include "pictures/formats_maker.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <gif_lib.h>
@@ -16,21 +17,6 @@
 namespace testpictures {
 
 namespace {
-
-std::uint32_t mix(std::uint32_t h)
-{
-    h ^= h >> 16;
-    h *= 0x7feb352du;
-    h ^= h >> 15;
-    h *= 0x846ca68bu;
-    h ^= h >> 16;
-    return h;
-}
-
-int over(int c, int a)
-{
-    return (c * a + 255 * (255 - a) + 127) / 255;
-}
 
 // ---- GIF
 
@@ -289,11 +275,7 @@ QImage expectedTiffPixels(const TiffForm &form)
 {
     QImage image(form.width, form.height, QImage::Format_RGB32);
     const int top = (1 << form.bitsPerSample) - 1;
-    auto to8 = [&](int v) {
-        if (form.bitsPerSample == 16)
-            return (v * 255 + 32767) / 65535;
-        return v * 255 / top;
-    };
+    auto to8 = [&](int v) { return toEightBits(v, form.bitsPerSample); };
     const int samples = tiffSamples(form);
     for (int y = 0; y < form.height; ++y)
         for (int x = 0; x < form.width; ++x) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pictures/common.h"
+
 #include <QByteArray>
 #include <QImage>
 

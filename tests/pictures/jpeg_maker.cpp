@@ -1,8 +1,11 @@
-#include "jpeg_maker.h"
+#include "pictures/jpeg_maker.h"
+
+#include <QFile>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -23,10 +26,16 @@ struct Errors
     std::longjmp(reinterpret_cast<Errors *>(cinfo->err)->jump, 1);
 }
 
-bool compress(const JpegForm &form, const QImage &picture, unsigned char **out,
-              unsigned long *outSize)
+// Fills row y's width x 3 samples, red, green and blue.
+using RowFunction = std::function<void(int y, JSAMPLE *rgb)>;
+
+// Compresses the rows into the destination that `destination` sets on the
+// compressor (memory or a file).
+bool compress(const JpegForm &form, const RowFunction &fill,
+              const std::function<void(j_compress_ptr)> &destination)
 {
     // Declared before setjmp: a jump back there must skip no destructor.
+    std::vector<JSAMPLE> rgb(std::size_t(form.width) * 3);
     std::vector<JSAMPLE> row(std::size_t(form.width) * 4);
     jpeg_compress_struct cinfo{};
     Errors errors{};
@@ -37,7 +46,7 @@ bool compress(const JpegForm &form, const QImage &picture, unsigned char **out,
         return false;
     }
     jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, out, outSize);
+    destination(&cinfo);
     cinfo.image_width = JDIMENSION(form.width);
     cinfo.image_height = JDIMENSION(form.height);
     cinfo.input_components = form.grayscale ? 1 : form.cmyk ? 4 : 3;
@@ -57,21 +66,19 @@ bool compress(const JpegForm &form, const QImage &picture, unsigned char **out,
     cinfo.restart_in_rows = form.restartRows;
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        const int y = int(cinfo.next_scanline);
-        for (int x = 0; x < form.width; ++x) {
-            const QRgb p = picture.pixel(x, y);
-            if (form.grayscale) {
-                row[std::size_t(x)] = JSAMPLE(qGray(p));
-            } else if (form.cmyk) {
-                for (int c = 0; c < 4; ++c)
-                    row[std::size_t(4 * x + c)] = JSAMPLE(qRed(p));
-            } else {
-                row[std::size_t(3 * x)] = JSAMPLE(qRed(p));
-                row[std::size_t(3 * x + 1)] = JSAMPLE(qGreen(p));
-                row[std::size_t(3 * x + 2)] = JSAMPLE(qBlue(p));
+        fill(int(cinfo.next_scanline), rgb.data());
+        JSAMPROW rows[1] = {rgb.data()};
+        if (form.grayscale || form.cmyk) {
+            for (int x = 0; x < form.width; ++x) {
+                const JSAMPLE *p = rgb.data() + 3 * x;
+                if (form.grayscale)
+                    row[std::size_t(x)] = JSAMPLE(qGray(p[0], p[1], p[2]));
+                else
+                    for (int c = 0; c < 4; ++c)
+                        row[std::size_t(4 * x + c)] = p[0];
             }
+            rows[0] = row.data();
         }
-        JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -138,13 +145,38 @@ QByteArray encodeJpeg(const JpegForm &form, const QImage &picture)
 {
     unsigned char *out = nullptr;
     unsigned long size = 0;
-    const bool ok = compress(form, picture, &out, &size);
+    const bool ok = compress(
+        form,
+        [&picture, &form](int y, JSAMPLE *rgb) {
+            for (int x = 0; x < form.width; ++x) {
+                const QRgb p = picture.pixel(x, y);
+                rgb[3 * x] = JSAMPLE(qRed(p));
+                rgb[3 * x + 1] = JSAMPLE(qGreen(p));
+                rgb[3 * x + 2] = JSAMPLE(qBlue(p));
+            }
+        },
+        [&out, &size](j_compress_ptr cinfo) { jpeg_mem_dest(cinfo, &out, &size); });
     QByteArray data =
         ok ? QByteArray(reinterpret_cast<const char *>(out), qsizetype(size)) : QByteArray();
     std::free(out);
     if (!ok)
         throw std::runtime_error("test JPEG could not be encoded");
     return data;
+}
+
+bool writeJpeg(const QString &path, const JpegForm &form, PixelFunction pixel)
+{
+    FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file)
+        return false;
+    const bool ok = compress(
+        form,
+        [&form, pixel](int y, JSAMPLE *rgb) {
+            for (int x = 0; x < form.width; ++x)
+                pixel(x, y, rgb + 3 * x);
+        },
+        [file](j_compress_ptr cinfo) { jpeg_stdio_dest(cinfo, file); });
+    return std::fclose(file) == 0 && ok;
 }
 
 namespace {

@@ -1,4 +1,4 @@
-#include "bmp_maker.h"
+#include "pictures/bmp_maker.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -136,90 +136,124 @@ void putU32(QByteArray &bytes, qsizetype at, std::uint32_t value)
     putU16(bytes, at + 2, value >> 16);
 }
 
-QByteArray encodeBitmap(const BmpForm &form)
-{
-    const bool core = form.headerSize == 12;
-    const int width = form.width;
-    const int height = form.height < 0 ? -form.height : form.height;
-    const bool indexed = form.bitCount <= 8;
-    const int paletteSize =
-        indexed ? (form.paletteSize ? form.paletteSize : 1 << form.bitCount) : form.paletteSize;
-    const bool rle = form.compression == 1 || form.compression == 2;
+namespace {
 
-    std::uint32_t masks[3] = {form.masks[0], form.masks[1], form.masks[2]};
+// What the headers and every row of a form share.
+struct Layout
+{
+    int width = 0;
+    int height = 0; // rows, whichever way they run
+    bool indexed = false;
+    int paletteSize = 0;
+    bool rle = false;
+    std::uint32_t masks[3] = {};
+    int stride = 0; // bytes a row without run-length codes
+};
+
+Layout layoutOf(const BmpForm &form)
+{
+    Layout layout;
+    layout.width = form.width;
+    layout.height = form.height < 0 ? -form.height : form.height;
+    layout.indexed = form.bitCount <= 8;
+    layout.paletteSize = layout.indexed ? (form.paletteSize ? form.paletteSize : 1 << form.bitCount)
+                                        : form.paletteSize;
+    layout.rle = form.compression == 1 || form.compression == 2;
+    for (int c = 0; c < 3; ++c)
+        layout.masks[c] = form.masks[c];
     if (form.compression != 3) {
         if (form.bitCount == 16) {
-            masks[0] = 0x7c00;
-            masks[1] = 0x03e0;
-            masks[2] = 0x001f;
+            layout.masks[0] = 0x7c00;
+            layout.masks[1] = 0x03e0;
+            layout.masks[2] = 0x001f;
         } else {
-            masks[0] = 0xff0000;
-            masks[1] = 0x00ff00;
-            masks[2] = 0x0000ff;
+            layout.masks[0] = 0xff0000;
+            layout.masks[1] = 0x00ff00;
+            layout.masks[2] = 0x0000ff;
         }
     }
+    layout.stride = (form.width * form.bitCount + 31) / 32 * 4;
+    return layout;
+}
 
-    QByteArray pixels;
-    const int stride = (width * form.bitCount + 31) / 32 * 4;
-    for (int fileRow = 0; fileRow < height; ++fileRow) {
-        const int y = form.height < 0 ? fileRow : height - 1 - fileRow;
-        if (rle) {
-            std::vector<int> row;
-            for (int x = 0; x < width; ++x)
-                row.push_back(sampleIndex(x, y, paletteSize));
-            encodeRunLengthRow(pixels, row, form.compression == 2);
+// The picture's row stored as the file's row fileRow: bottom-up unless the
+// height is negative.
+int pictureRow(const BmpForm &form, int fileRow)
+{
+    return form.height < 0 ? fileRow : form.height - 1 - fileRow;
+}
+
+QRgb colourAt(PixelFunction pixel, int x, int y)
+{
+    if (!pixel)
+        return sampleColour(x, y);
+    std::uint8_t rgb[3];
+    pixel(x, y, rgb);
+    return qRgb(rgb[0], rgb[1], rgb[2]);
+}
+
+// Appends picture row y as the file stores it.
+void encodeRow(QByteArray &out, const BmpForm &form, const Layout &layout, int y,
+               PixelFunction pixel)
+{
+    if (layout.rle) {
+        std::vector<int> row;
+        for (int x = 0; x < layout.width; ++x)
+            row.push_back(sampleIndex(x, y, layout.paletteSize));
+        encodeRunLengthRow(out, row, form.compression == 2);
+        return;
+    }
+    QByteArray line(layout.stride, '\0');
+    for (int x = 0; x < layout.width; ++x) {
+        if (layout.indexed) {
+            const int index = sampleIndex(x, y, layout.paletteSize);
+            const int bit = x * form.bitCount;
+            line[bit / 8] = char(line[bit / 8] | (index << (8 - form.bitCount - bit % 8)));
             continue;
         }
-        QByteArray line(stride, '\0');
-        for (int x = 0; x < width; ++x) {
-            if (indexed) {
-                const int index = sampleIndex(x, y, paletteSize);
-                const int bit = x * form.bitCount;
-                line[bit / 8] = char(line[bit / 8] | (index << (8 - form.bitCount - bit % 8)));
-                continue;
-            }
-            const QRgb c = sampleColour(x, y);
-            if (form.bitCount == 24) {
-                line[3 * x] = char(qBlue(c));
-                line[3 * x + 1] = char(qGreen(c));
-                line[3 * x + 2] = char(qRed(c));
-                continue;
-            }
-            const std::uint32_t v = packChannel(qRed(c), masks[0]) |
-                                    packChannel(qGreen(c), masks[1]) |
-                                    packChannel(qBlue(c), masks[2]);
-            if (form.bitCount == 16)
-                putU16(line, 2 * x, v);
-            else
-                putU32(line, 4 * x, v);
+        const QRgb c = colourAt(pixel, x, y);
+        if (form.bitCount == 24) {
+            line[3 * x] = char(qBlue(c));
+            line[3 * x + 1] = char(qGreen(c));
+            line[3 * x + 2] = char(qRed(c));
+            continue;
         }
-        pixels += line;
+        const std::uint32_t v = packChannel(qRed(c), layout.masks[0]) |
+                                packChannel(qGreen(c), layout.masks[1]) |
+                                packChannel(qBlue(c), layout.masks[2]);
+        if (form.bitCount == 16)
+            putU16(line, 2 * x, v);
+        else
+            putU32(line, 4 * x, v);
     }
-    if (rle) {
-        pixels.append(char(0));
-        pixels.append(char(1));
-    }
+    out += line;
+}
 
+// The file header (when the form has one), the info header, the masks and
+// the palette, before pixel data of pixelBytes.
+QByteArray headers(const BmpForm &form, const Layout &layout, qsizetype pixelBytes)
+{
+    const bool core = form.headerSize == 12;
     QByteArray info;
     appendU32(info, std::uint32_t(form.headerSize));
     if (core) {
-        appendU16(info, std::uint32_t(width));
-        appendU16(info, std::uint32_t(height));
+        appendU16(info, std::uint32_t(layout.width));
+        appendU16(info, std::uint32_t(layout.height));
         appendU16(info, 1);
         appendU16(info, std::uint32_t(form.bitCount));
     } else {
-        appendU32(info, std::uint32_t(width));
+        appendU32(info, std::uint32_t(layout.width));
         appendU32(info, std::uint32_t(form.height));
         appendU16(info, 1);
         appendU16(info, std::uint32_t(form.bitCount));
         appendU32(info, form.compression);
-        appendU32(info, std::uint32_t(pixels.size()));
+        appendU32(info, std::uint32_t(pixelBytes));
         appendU32(info, 2835);
         appendU32(info, 2835);
         appendU32(info, form.coloursUsed);
         appendU32(info, 0);
         if (form.headerSize > 40) {
-            for (std::uint32_t m : masks)
+            for (std::uint32_t m : layout.masks)
                 appendU32(info, form.compression == 3 ? m : 0);
             appendU32(info, 0); // alpha mask
         }
@@ -231,9 +265,9 @@ QByteArray encodeBitmap(const BmpForm &form)
         info.truncate(form.headerSize);
     }
     if (form.compression == 3 && form.headerSize == 40)
-        for (std::uint32_t m : masks)
+        for (std::uint32_t m : layout.masks)
             appendU32(info, m);
-    for (int i = 0; i < paletteSize; ++i) {
+    for (int i = 0; i < layout.paletteSize; ++i) {
         const QRgb c = paletteEntry(i);
         info.append(char(qBlue(c)));
         info.append(char(qGreen(c)));
@@ -245,11 +279,56 @@ QByteArray encodeBitmap(const BmpForm &form)
     QByteArray file;
     if (form.fileHeader) {
         file.append("BM");
-        appendU32(file, std::uint32_t(14 + info.size() + pixels.size()));
+        appendU32(file, std::uint32_t(14 + info.size() + pixelBytes));
         appendU32(file, 0);
         appendU32(file, std::uint32_t(14 + info.size()));
     }
-    return file + info + pixels;
+    return file + info;
+}
+
+} // namespace
+
+QByteArray encodeBitmap(const BmpForm &form, PixelFunction pixel)
+{
+    const Layout layout = layoutOf(form);
+    QByteArray pixels;
+    for (int fileRow = 0; fileRow < layout.height; ++fileRow)
+        encodeRow(pixels, form, layout, pictureRow(form, fileRow), pixel);
+    if (layout.rle) {
+        pixels.append(char(0));
+        pixels.append(char(1));
+    }
+    return headers(form, layout, pixels.size()) + pixels;
+}
+
+bool writeBitmap(const QString &path, const BmpForm &form, PixelFunction pixel)
+{
+    const Layout layout = layoutOf(form);
+    if (layout.rle)
+        return saveFile(path, encodeBitmap(form, pixel));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray head = headers(form, layout, qsizetype(layout.stride) * layout.height);
+    if (file.write(head) != head.size())
+        return false;
+    QByteArray row;
+    for (int fileRow = 0; fileRow < layout.height; ++fileRow) {
+        row.clear();
+        encodeRow(row, form, layout, pictureRow(form, fileRow), pixel);
+        if (file.write(row) != row.size())
+            return false;
+    }
+    return file.flush();
+}
+
+QByteArray hugeBitmap(int bitCount, std::uint32_t compression)
+{
+    QByteArray bytes =
+        encodeBitmap({.width = 16, .height = 16, .bitCount = bitCount, .compression = compression});
+    putU32(bytes, kInfoAt + 4, 0x7fffffff);
+    putU32(bytes, kInfoAt + 8, 0x7fffffff);
+    return bytes;
 }
 
 QImage readWithQt(const QByteArray &bytes, const char *format)
