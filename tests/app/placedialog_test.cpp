@@ -85,7 +85,7 @@ TEST_F(PlacePictureTest, TurnAndKeysThenOk)
     form->PlacePicture1->trigger();
     ASSERT_EQ(dialogs.modalDialogs, std::vector<QString>{"placeDialog"});
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
-    EXPECT_EQ(form->placement(), (Placement{90, 1, QPointF(82, 1)}));
+    EXPECT_EQ(form->editor().edit().picture.placement, (Placement{90, 1, QPointF(82, 1)}));
 
     const QImage &screen = form->openi->picture();
     const QImage &thumbnail = form->backgr->picture();
@@ -94,7 +94,7 @@ TEST_F(PlacePictureTest, TurnAndKeysThenOk)
     EXPECT_EQ(screen.pixel(117, 127), marked(128, 0));
     EXPECT_EQ(screen.pixel(118, 0), kWhite); // beyond the turned picture's right edge
     EXPECT_EQ(thumbnail, screen);
-    EXPECT_EQ(form->strips.SoftSource.pixel(5, 0), marked(111, 112));
+    EXPECT_EQ(form->editor().strips().SoftSource.pixel(5, 0), marked(111, 112));
 }
 
 TEST_F(PlacePictureTest, CancelRestoresEverything)
@@ -115,15 +115,15 @@ TEST_F(PlacePictureTest, CancelRestoresEverything)
     EXPECT_NE(during.pixel(64, 64), kWhite);
     EXPECT_EQ(form->openi->picture(), before);
     EXPECT_EQ(form->Imag->picture(), preview);
-    EXPECT_EQ(form->placement(), Placement{});
+    EXPECT_EQ(form->editor().edit().picture.placement, Placement{});
 }
 
 TEST_F(PlacePictureTest, NewPictureStartsAtTheDefault)
 {
     form->applyPlacement(Placement{180, 0.5, QPointF(3, 4)});
-    EXPECT_EQ(form->placement(), (Placement{180, 0.5, QPointF(3, 4)}));
+    EXPECT_EQ(form->editor().edit().picture.placement, (Placement{180, 0.5, QPointF(3, 4)}));
     choose(path("marked.bmp"));
-    EXPECT_EQ(form->placement(), Placement{});
+    EXPECT_EQ(form->editor().edit().picture.placement, Placement{});
     EXPECT_EQ(form->openi->picture().pixel(5, 6), marked(5, 6));
 }
 
@@ -136,7 +136,7 @@ TEST_F(PlacePictureTest, PictureGoneChangesNothing)
     EXPECT_TRUE(dialogs.modalDialogs.empty());
     EXPECT_THROW(form->applyPlacement(Placement{90, 1, {}}), Error);
     EXPECT_EQ(form->openi->picture(), before);
-    EXPECT_EQ(form->placement(), Placement{});
+    EXPECT_EQ(form->editor().edit().picture.placement, Placement{});
 }
 
 // The dialog on its own, over a 400 x 300 overview whose camera turn is 270.
