@@ -191,4 +191,52 @@ TEST_F(FolderDialogTest, LongNamesScrollSidewaysInsteadOfBeingCut)
     EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
 }
 
+struct MakeFailureCase
+{
+    const char *desc;
+    bool replaceWithFile; // a file where the selected folder was, else nothing
+    bool byButton;        // the "New folder" button, else createFolder()
+};
+
+class FolderThatCannotBeMade : public FolderDialogTest,
+                               public ::testing::WithParamInterface<MakeFailureCase>
+{
+};
+
+// The selected folder goes away under the dialog: the new folder cannot be
+// made there, which a warning over the dialog says, and the selection stays.
+TEST_P(FolderThatCannotBeMade, IsReportedOverTheDialogThroughTheSeam)
+{
+    const MakeFailureCase &c = GetParam();
+    const QString gone = dir.filePath("gone");
+    ASSERT_TRUE(QDir().mkpath(gone));
+    FolderDialog dialog(dialogs, nullptr, FolderRequest{"t", gone});
+    ASSERT_EQ(dialog.selectedFolder(), gone);
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    if (c.replaceWithFile) {
+        QFile file(gone);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    if (c.byButton)
+        dialog.newFolderButton()->click();
+    else
+        EXPECT_FALSE(dialog.createFolder());
+
+    ASSERT_EQ(dialogs.warnings.size(), 1u);
+    EXPECT_EQ(dialogs.warnings[0].caption, QStringLiteral("Choose Folder"));
+    EXPECT_EQ(dialogs.warnings[0].text,
+              QStringLiteral("A folder cannot be made in %1.").arg(QDir::toNativeSeparators(gone)));
+    EXPECT_EQ(dialogs.warnings[0].owner, &dialog);
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("/New folder")));
+    EXPECT_EQ(dialog.pathField()->text(), QDir::toNativeSeparators(gone));
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, FolderThatCannotBeMade,
+                         ::testing::Values(MakeFailureCase{"FolderRemoved", false, false},
+                                           MakeFailureCase{"FileInItsPlace", true, false},
+                                           MakeFailureCase{"ByTheButton", false, true}),
+                         tavrenel::testing::caseName);
+
 } // namespace
