@@ -1,3 +1,5 @@
+// The main window's controls and menus, laid out as the form has them, and
+// the wiring of each to its handler.
 #include "app/unit1.h"
 
 #include "colour/adjust.h"
@@ -15,9 +17,6 @@
 
 #include <algorithm>
 #include <utility>
-
-// The main window's controls and menus, laid out as the form has them, and
-// the wiring of each to its handler.
 
 namespace tavrenel::app {
 

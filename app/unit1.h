@@ -30,6 +30,7 @@
 #include "preview/placement.h"
 
 #include <QMainWindow>
+#include <QScopeGuard>
 #include <QString>
 
 #include <exception>
@@ -218,6 +219,7 @@ private:
 template <typename Body> void TForm1::run(Body &&body)
 {
     ++m_running;
+    const auto leave = qScopeGuard([this] { --m_running; });
     try {
         body();
         if (m_stale)
@@ -225,7 +227,6 @@ template <typename Body> void TForm1::run(Body &&body)
     } catch (...) {
         reportFailure(std::current_exception());
     }
-    --m_running;
 }
 
 } // namespace tavrenel::app
