@@ -70,6 +70,7 @@ public:
         std::fprintf(stderr, "error: %s\n", qPrintable(text));
     }
     void showInformation(QWidget *, const QString &, const QString &) override {}
+    void showWarning(QWidget *, const QString &, const QString &) override {}
     void openWithDesktop(const QUrl &) override {}
     void execModal(QDialog *) override {}
 };

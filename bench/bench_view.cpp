@@ -40,6 +40,7 @@ public:
     }
     void showError(const QString &) override {}
     void showInformation(QWidget *, const QString &, const QString &) override {}
+    void showWarning(QWidget *, const QString &, const QString &) override {}
     void openWithDesktop(const QUrl &) override {}
     void execModal(QDialog *) override {}
 };

@@ -52,13 +52,13 @@ TEST_F(MainWindowTest, ViewMenuHoldsTheHandsetColoursZoomAndDithering)
     EXPECT_TRUE(form->None1->isChecked());
     EXPECT_FALSE(form->Ordered881->isChecked());
     EXPECT_FALSE(form->Errordiffusion1->isChecked());
-    EXPECT_EQ(form->dithering(), Dithering::None);
+    EXPECT_EQ(form->editor().edit().dithering, Dithering::None);
 }
 
 TEST_F(MainWindowTest, ChoosingADitheringMovesTheCheckMark)
 {
     form->Errordiffusion1->trigger();
-    EXPECT_EQ(form->dithering(), Dithering::Diffusion);
+    EXPECT_EQ(form->editor().edit().dithering, Dithering::Diffusion);
     EXPECT_FALSE(form->None1->isChecked());
     EXPECT_TRUE(form->Errordiffusion1->isChecked());
     // As an undo would put it back: the menu follows.
@@ -96,7 +96,7 @@ TEST_P(HandsetView, ShowsTheSavedBytesWidened)
     form->sx2->trigger();
     (form.get()->*c.item)->trigger();
     form->Handsetcolours161->trigger();
-    ASSERT_TRUE(form->handsetColours());
+    ASSERT_TRUE(form->editor().edit().handsetColours);
 
     ASSERT_TRUE(QDir().mkpath(path("saved")));
     dialogs.folderAnswers.push_back(path("saved"));

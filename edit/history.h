@@ -6,12 +6,13 @@
 #include <functional>
 #include <utility>
 
-namespace tavrenel::app {
+namespace tavrenel::edit {
 
-// One step of the editing history: a setting of the window that went from one
-// value to another. The change has been made by the user's command when the
-// step is pushed, so the stack's first redo does nothing; later undo and redo
-// hand the value to `apply`, which runs the same handlers as the command did.
+// One step of the editing history: a slice of the edit (a slider position,
+// the pattern, the picture, the dithering) that went from one value to
+// another. The change has been made by the verb when the step is pushed, so
+// the stack's first redo does nothing; later undo and redo hand the slice's
+// value to `apply`.
 //
 // Steps with the same non-zero join key become one step when pushed one
 // after the other (the key presses of one run on one slider, a click and the
@@ -64,4 +65,4 @@ private:
     bool m_pending = true;
 };
 
-} // namespace tavrenel::app
+} // namespace tavrenel::edit
