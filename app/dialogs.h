@@ -42,6 +42,8 @@ public:
     virtual void showError(const QString &text) = 0;
     // An information box with the information icon.
     virtual void showInformation(QWidget *owner, const QString &caption, const QString &text) = 0;
+    // A warning box with the warning icon, one OK button, over its owner.
+    virtual void showWarning(QWidget *owner, const QString &caption, const QString &text) = 0;
     // Asks the desktop to open a file or address; the answer is not checked.
     virtual void openWithDesktop(const QUrl &url) = 0;
     // Shows a dialog modally.

@@ -6,14 +6,16 @@ add_library(tavrenel_app STATIC
     qtdialogs.h qtdialogs.cpp
     picturebox.h picturebox.cpp
     brightnessslider.h brightnessslider.cpp
-    history.h
     opendialog.h opendialog.cpp
     placedialog.h placedialog.cpp
     translations.h translations.cpp
-    unit1.h unit1.cpp
+    failure.h failure.cpp
+    beside.h beside.cpp
+    screenview.h screenview.cpp
+    unit1.h unit1.cpp form1layout.cpp
     zoomwindow.h zoomwindow.cpp)
 target_link_libraries(tavrenel_app
-    PUBLIC tavrenel_export tavrenel_assets Qt6::Widgets
+    PUBLIC tavrenel_edit tavrenel_assets Qt6::Widgets
     PRIVATE tavrenel_warnings)
 
 qt_add_executable(tavrenel-edit WIN32 main.cpp)

@@ -9,7 +9,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -33,9 +32,10 @@ QString lineBreaksForDisplay(const QString &title)
     return text;
 }
 
-FolderDialog::FolderDialog(QWidget *owner, const FolderRequest &request)
-    : QDialog(owner), m_title(new QLabel(lineBreaksForDisplay(request.title), this)),
-      m_path(new QLineEdit(this)), m_model(new QFileSystemModel(this)), m_tree(new QTreeView(this)),
+FolderDialog::FolderDialog(Dialogs &dialogs, QWidget *owner, const FolderRequest &request)
+    : QDialog(owner), m_dialogs(dialogs),
+      m_title(new QLabel(lineBreaksForDisplay(request.title), this)), m_path(new QLineEdit(this)),
+      m_model(new QFileSystemModel(this)), m_tree(new QTreeView(this)),
       m_newFolder(new QPushButton(tr("New folder"), this)),
       m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
 {
@@ -153,9 +153,9 @@ bool FolderDialog::createFolder()
         name = tr("New folder (%1)").arg(n);
     const QModelIndex created = m_model->mkdir(parent, name);
     if (!created.isValid()) {
-        QMessageBox::warning(this, windowTitle(),
-                             tr("A folder cannot be made in %1.")
-                                 .arg(QDir::toNativeSeparators(folder.absolutePath())));
+        m_dialogs.showWarning(this, windowTitle(),
+                              tr("A folder cannot be made in %1.")
+                                  .arg(QDir::toNativeSeparators(folder.absolutePath())));
         return false;
     }
     m_tree->expand(parent);
@@ -239,9 +239,10 @@ void FolderDialog::showEvent(QShowEvent *event)
     keepSelectionInView();
 }
 
-std::optional<QString> runFolderDialog(QWidget *owner, const FolderRequest &request)
+std::optional<QString> runFolderDialog(Dialogs &dialogs, QWidget *owner,
+                                       const FolderRequest &request)
 {
-    FolderDialog dialog(owner, request);
+    FolderDialog dialog(dialogs, owner, request);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QString folder = dialog.selectedFolder();

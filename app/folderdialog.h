@@ -19,13 +19,14 @@ namespace tavrenel::app {
 // The folder dialog `sd`: the whole file system from its root, the request's
 // title above the folders, a field for typing or pasting a path, a button
 // that makes a new folder, the last chosen folder preselected and in view.
-// Resizable, and centred over its owner.
+// Resizable, and centred over its owner. A folder it cannot make is reported
+// through the dialogs seam.
 class FolderDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    FolderDialog(QWidget *owner, const FolderRequest &request);
+    FolderDialog(Dialogs &dialogs, QWidget *owner, const FolderRequest &request);
 
     // The folder the path field names, as a native path: no trailing
     // separator, except for the root itself. Empty when the field names no
@@ -52,6 +53,7 @@ private:
     void updateButtons();
     void keepSelectionInView();
 
+    Dialogs &m_dialogs;
     QLabel *m_title;
     QLineEdit *m_path;
     QFileSystemModel *m_model;
@@ -72,6 +74,7 @@ private:
 QString lineBreaksForDisplay(const QString &title);
 
 // Shows the dialog modally; the chosen folder, or nothing on cancel.
-std::optional<QString> runFolderDialog(QWidget *owner, const FolderRequest &request);
+std::optional<QString> runFolderDialog(Dialogs &dialogs, QWidget *owner,
+                                       const FolderRequest &request);
 
 } // namespace tavrenel::app

@@ -1,6 +1,5 @@
 #include "app/opendialog.h"
 
-#include "base/error.h"
 #include "preview/picture.h"
 
 #include <QCoreApplication>
@@ -63,12 +62,13 @@ QPixmap devicePixmap(const QImage &picture, QSize fullSize, qreal ratio)
 
 } // namespace
 
-QImage readPictureToFit(const QString &path, QSize bounds, QSize *fullSize)
+QImage readPictureToFit(const QString &path, QSize bounds, QSize *fullSize,
+                        const OverviewLoader &load)
 {
     preview::PictureRegion overview;
     try {
-        overview = preview::loadOverview(path, bounds);
-    } catch (const Error &) {
+        overview = load(path, bounds);
+    } catch (...) {
         return {};
     }
     QImage image = overview.pixels;

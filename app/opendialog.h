@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dialogs.h"
+#include "preview/picture.h"
 
 #include <QFileDialog>
 #include <QSize>
@@ -8,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -50,8 +52,12 @@ private:
 // same decoders and refusals) at a reduced size, so that a huge photo is
 // quick and small in memory: the whole picture, scaled to fit into bounds
 // (device pixels) with its proportions kept, never enlarged. A null image
-// when the loader refuses the file; fullSize receives its real size.
-QImage readPictureToFit(const QString &path, QSize bounds, QSize *fullSize = nullptr);
+// when the loader refuses the file or fails in any other way (it runs inside
+// Qt's slots, where nothing may escape); fullSize receives its real size.
+// `load` stands for the loader (preview::loadOverview).
+using OverviewLoader = std::function<preview::PictureRegion(const QString &path, QSize bounds)>;
+QImage readPictureToFit(const QString &path, QSize bounds, QSize *fullSize = nullptr,
+                        const OverviewLoader &load = preview::loadOverview);
 
 // The open-picture dialog, set up from a request but not yet shown: Qt's own
 // (not the platform's) file dialog with the preview pane added at its right.

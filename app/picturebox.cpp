@@ -10,6 +10,7 @@ void PictureBox::setPicture(const QImage &picture)
 {
     m_picture = picture;
     update();
+    emit pictureChanged();
 }
 
 void PictureBox::paintEvent(QPaintEvent *)

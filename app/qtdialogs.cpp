@@ -29,7 +29,7 @@ std::optional<QString> QtDialogs::choosePicture(QWidget *owner, const OpenPictur
 
 std::optional<QString> QtDialogs::chooseFolder(QWidget *owner, const FolderRequest &request)
 {
-    return runFolderDialog(owner, request);
+    return runFolderDialog(*this, owner, request);
 }
 
 void QtDialogs::showError(const QString &text)
@@ -42,6 +42,11 @@ void QtDialogs::showInformation(QWidget *owner, const QString &caption, const QS
     QMessageBox box(QMessageBox::Information, caption, lineBreaksForDisplay(text), QMessageBox::Ok,
                     owner);
     box.exec();
+}
+
+void QtDialogs::showWarning(QWidget *owner, const QString &caption, const QString &text)
+{
+    QMessageBox::warning(owner, caption, text);
 }
 
 void QtDialogs::openWithDesktop(const QUrl &url)

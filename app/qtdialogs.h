@@ -24,6 +24,7 @@ public:
     std::optional<QString> chooseFolder(QWidget *owner, const FolderRequest &request) override;
     void showError(const QString &text) override;
     void showInformation(QWidget *owner, const QString &caption, const QString &text) override;
+    void showWarning(QWidget *owner, const QString &caption, const QString &text) override;
     void openWithDesktop(const QUrl &url) override;
     void execModal(QDialog *dialog) override;
 

@@ -32,7 +32,7 @@ QString savedMessage(int patternIndex, const QString &shortFolder)
 }
 
 void saveStrips(QWidget *window, Dialogs &dialogs, FolderRequest &sd,
-                const preview::StripSet &strips, int patternIndex, exporting::Dithering dithering)
+                const preview::StripSet &strips, int patternIndex, handset::Dithering dithering)
 {
     const QFontMetrics metrics(window ? window->font() : QApplication::font());
     saveStrips(
@@ -41,8 +41,8 @@ void saveStrips(QWidget *window, Dialogs &dialogs, FolderRequest &sd,
 }
 
 void saveStrips(QWidget *window, Dialogs &dialogs, FolderRequest &sd,
-                const preview::StripSet &strips, int patternIndex,
-                const exporting::TextWidth &width, exporting::Dithering dithering)
+                const preview::StripSet &strips, int patternIndex, const TextWidth &width,
+                handset::Dithering dithering)
 {
     sd.title = saveFolderTitle(patternIndex);
     const std::optional<QString> folder = dialogs.chooseFolder(window, sd);
@@ -56,7 +56,7 @@ void saveStrips(QWidget *window, Dialogs &dialogs, FolderRequest &sd,
     // Owned by no window, so the box is centred on the screen.
     dialogs.showInformation(
         nullptr, QString::fromLatin1(kApplicationTitle),
-        savedMessage(patternIndex, exporting::MinimizeName(*folder, kSavedFolderWidth, width)));
+        savedMessage(patternIndex, MinimizeName(*folder, kSavedFolderWidth, width)));
 }
 
 } // namespace tavrenel::app

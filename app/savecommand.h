@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/dialogs.h"
-#include "export/handset.h"
-#include "export/pathshort.h"
+#include "app/pathshort.h"
+#include "handset/dithering.h"
 #include "preview/strips.h"
 
 #include <QString>
@@ -29,12 +29,11 @@ constexpr int kSavedFolderWidth = 320;
 // tavrenel::Error for the caller's error box.
 void saveStrips(QWidget *window, Dialogs &dialogs, FolderRequest &sd,
                 const preview::StripSet &strips, int patternIndex,
-                exporting::Dithering dithering = exporting::Dithering::None);
+                handset::Dithering dithering = handset::Dithering::None);
 
 // The same, measuring the folder with the given width function.
 void saveStrips(QWidget *window, Dialogs &dialogs, FolderRequest &sd,
-                const preview::StripSet &strips, int patternIndex,
-                const exporting::TextWidth &width,
-                exporting::Dithering dithering = exporting::Dithering::None);
+                const preview::StripSet &strips, int patternIndex, const TextWidth &width,
+                handset::Dithering dithering = handset::Dithering::None);
 
 } // namespace tavrenel::app

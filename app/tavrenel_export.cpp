@@ -1,6 +1,6 @@
 // tavrenel-export: the editor's pipeline on the command line, without any
-// window, and a viewer for strip files. See export/commandline.h.
-#include "export/commandline.h"
+// window, and a viewer for strip files. See cli/commandline.h.
+#include "cli/run.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -23,5 +23,5 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         arguments << QByteArray(argv[i]);
 #endif
-    return tavrenel::exporting::runCommandLine(arguments, out, err);
+    return tavrenel::cli::runCommandLine(arguments, out, err);
 }

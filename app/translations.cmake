@@ -20,8 +20,8 @@ foreach(language IN LISTS TAVRENEL_LANGUAGES)
     list(APPEND tavrenel_qt_qm_files ${qt_qm})
 endforeach()
 
-# The editor's own sources, and the table of picture formats whose names the
-# open dialog shows.
+# The editor's own sources, the editor object's (its history's step names)
+# and the table of picture formats whose names the open dialog shows.
 get_target_property(app_sources tavrenel_app SOURCES)
 set(tavrenel_app_sources)
 foreach(source IN LISTS app_sources)
@@ -30,7 +30,8 @@ foreach(source IN LISTS app_sources)
 endforeach()
 qt_add_translations(tavrenel_app
     TS_FILES ${tavrenel_ts_files}
-    SOURCES ${tavrenel_app_sources} ${PROJECT_SOURCE_DIR}/preview/formats.cpp
+    SOURCES ${tavrenel_app_sources} ${PROJECT_SOURCE_DIR}/edit/editor.cpp
+            ${PROJECT_SOURCE_DIR}/preview/formats.cpp
     RESOURCE_PREFIX /i18n
     LUPDATE_OPTIONS -no-obsolete -locations none)
 qt_add_resources(tavrenel_app tavrenel_qt_translations

@@ -13,7 +13,8 @@ namespace tavrenel::app {
 namespace {
 
 // The messages of the layers below the windows that can reach the editor's
-// error box; %1 stands for a file name or a number.
+// error box, and those of failureMessage; %1 stands for a file name, a number
+// or a library's own words.
 constexpr const char *kMessageContext = "tavrenel::Error";
 constexpr std::array kMessageForms{
     QT_TRANSLATE_NOOP("tavrenel::Error", "Cannot open file %1"),
@@ -28,6 +29,9 @@ constexpr std::array kMessageForms{
     QT_TRANSLATE_NOOP("tavrenel::Error", "TIFF image is not valid"),
     QT_TRANSLATE_NOOP("tavrenel::Error", "JPEG error #%1"),
     QT_TRANSLATE_NOOP("tavrenel::Error", "Resource %1 not found"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Out of memory"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Unexpected error: %1"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Unexpected error"),
 };
 
 // "ru_RU.UTF-8@latin" -> "ru_RU"

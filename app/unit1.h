@@ -2,20 +2,38 @@
 
 // app/: the editor's windows and dialogs and both programs' entry points;
 // the only layer that uses Qt Widgets. It may use every layer below.
+//
+// The main window's controls keep the names the program's documents give:
+//   ima1        the handset picture; Imag its screen, the live preview
+//   openi       the hidden holder of the placed 128 x 128 screen
+//   backgr      the background thumbnail; Button1 ("...") opens a picture
+//   sx          the pattern list; sx0-sx3 the patterns in Editing > Skin
+//   titleL, backgrndL, softL   the brightness sliders, captioned Label1-3
+//   GroupBox1-3 the "Skin", "Brightness" and "Background images" frames
+//   StatusBar1  the status line, with statusPanel0 and statusPanel1
+//   MainMenu1   the menu bar:
+//     N1 File:    N7 Save, N8 (separator), N9 Exit
+//     N2 Editing: Undo1, Redo1, N16 (separator), N10 Skin, N15 Background
+//                 images, PlacePicture1 Place picture
+//     View1 View: Handsetcolours161 Handset colours, Zoom1 Zoom, Dithering1
+//                 Dithering (None1, Ordered881, Errordiffusion1)
+//     N3 Help:    N4 Information, Informationru1 Information_ru, N5
+//                 (separator), N6 About
+//   od, sd      the settings of the open-picture and the folder dialog
+// A handler is named after its control and event: sxClick, titleLChange,
+// Button1Click, N7Click...
 
 #include "app/brightnessslider.h"
 #include "app/dialogs.h"
 #include "app/picturebox.h"
-#include "base/error.h"
-#include "export/handset.h"
-#include "export/pipeline.h"
+#include "edit/editor.h"
 #include "preview/placement.h"
-#include "preview/strips.h"
 
 #include <QMainWindow>
+#include <QScopeGuard>
 #include <QString>
 
-#include <array>
+#include <exception>
 #include <optional>
 
 class QAction;
@@ -26,14 +44,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QPushButton;
-class QSlider;
 class QStatusBar;
-class QUndoCommand;
-class QUndoStack;
-
-namespace tavrenel::preview {
-struct PlacedPicture;
-}
 
 namespace tavrenel::app {
 
@@ -49,11 +60,12 @@ class ZoomWindow;
 
 // The main window: the handset with the live preview on its screen, the
 // pattern choice, the three brightness sliders and the background thumbnail.
-// Controls keep their names as members and objectNames. Every way in from
-// the user (menu item, list, slider, button, drop) runs its handler through
-// run(), which reports a failure in the error box and lets the program go on;
-// handlers that call each other let errors pass, so one failure stops the
-// whole command and is reported once.
+// The edit lives in the editor object; the handlers hand it the user's
+// choices, and refresh() brings every control up to date from it. Every way
+// in from the user (menu item, list, slider, button, drop) runs its handler
+// through run(), which reports a failure in the error box and lets the
+// program go on; handlers that call each other let errors pass, so one
+// failure stops the whole command and is reported once.
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
@@ -86,7 +98,6 @@ public:
     QAction *Informationru1 = nullptr;
     QAction *N5 = nullptr;
     QAction *N6 = nullptr;
-    // "View": what the handset really shows, closer up.
     QMenu *View1 = nullptr;
     QAction *Handsetcolours161 = nullptr;
     QAction *Zoom1 = nullptr;
@@ -113,26 +124,14 @@ public:
     QGroupBox *GroupBox3 = nullptr;
     PictureBox *backgr = nullptr;
     QPushButton *Button1 = nullptr;
-    // The settings of the open-picture dialog and of the folder dialog; the
-    // dialogs themselves open through the Dialogs seam.
     OpenPictureRequest od;
     FolderRequest sd;
 
-    // The program's strip set, shared by the preview, the sliders and the save.
-    preview::StripSet strips;
-
+    // The edit: its value, its strips and the editing history.
+    edit::Editor &editor() { return m_editor; }
+    const edit::Editor &editor() const { return m_editor; }
     Dialogs &dialogs() const { return m_dialogs; }
     const QString &programFolder() const { return m_programFolder; }
-    // The selected pattern: the item index of sx, 0..3.
-    int patternIndex() const;
-
-    // The editing history behind "Undo" and "Redo": slider positions, the
-    // pattern and the background picture. Saving and what only changes the
-    // view are not in it.
-    QUndoStack *history() const { return m_history; }
-    // Steps the history keeps; older ones are dropped. A picture step holds
-    // two pictures of at most 128 x 128 pixels, so the history stays small.
-    static constexpr int kHistoryLimit = 100;
 
     void FormCreate();
     void imagRefresh();
@@ -147,26 +146,6 @@ public:
     void Button1Click();
     void CopyImag();
     void PlacePicture1Click();
-
-    // The picture in use (empty when none has loaded) and where it lies on
-    // the screen. A new picture starts at the default placement.
-    const QString &picturePath() const { return m_picturePath; }
-    const preview::Placement &placement() const { return m_placement; }
-    // Places the picture in use anew, re-reading it exactly, and cuts the
-    // strips through CopyImag. A picture that fails to load, or a placement
-    // that does not suit it, throws with nothing changed.
-    void applyPlacement(const preview::Placement &placement);
-
-    // What the picture steps of the history hold: the picture's file, its
-    // placement and the 128 x 128 screen cut from it.
-    struct Background
-    {
-        QString path;
-        preview::Placement placement;
-        QImage screen;
-        bool operator==(const Background &) const = default;
-    };
-
     void N9Click();
     void N7Click();
     void N4Click();
@@ -177,24 +156,23 @@ public:
     void Handsetcolours161Click();
     void Zoom1Click();
 
-    // How the save, the 16-bit view and the Zoom window pack the strips into
-    // the handset's 16 bits; checks its menu item and redraws.
-    exporting::Dithering dithering() const { return m_dithering; }
-    void setDithering(exporting::Dithering dithering);
-    // The user's choice from the menu: one step of the history.
-    void chooseDithering(exporting::Dithering dithering);
-    // Whether the preview shows the handset's colours (what the save writes,
-    // widened back to 8 bits) instead of the 24-bit strips.
-    bool handsetColours() const { return m_handsetColours; }
-    void setHandsetColours(bool on);
+    // Places the picture in use anew, reading it exactly: one "Placement"
+    // step. A picture that fails to load, or a placement that does not suit
+    // it, throws with nothing changed.
+    void applyPlacement(const preview::Placement &placement);
+    // The View menu's choices, as its items make them.
+    void setDithering(handset::Dithering dithering) { m_editor.setDithering(dithering); }
+    void setHandsetColours(bool on) { m_editor.setHandsetColours(on); }
     // The Zoom window once it has been opened, else null.
     ZoomWindow *zoomWindow() const { return m_zoom; }
 
     // The About dialog, created by the entry point right after this window.
     void setAboutDialog(TForm3 *form) { m_form3 = form; }
 
-    // Runs one handler's body: an error it throws ends the body and is shown
-    // in the application's error box. Exceptions never reach Qt's event loop.
+    // Runs one handler's body; an error it throws ends the body and is shown
+    // in the application's error box. What the body changed in the edit is
+    // drawn once, when it ends (a failure to draw is reported the same way).
+    // Exceptions never reach Qt's event loop.
     template <typename Body> void run(Body &&body);
 
 protected:
@@ -202,73 +180,52 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void createControls();
-    // Loads a picture file into openi and cuts it into the strips. A load that
-    // fails throws before anything has changed.
-    void loadBackground(const QString &path);
-    void showBackground(const QString &path, const preview::PlacedPicture &picture);
-    // Puts a 128 x 128 screen into openi and cuts it into the strips.
-    void showScreen(const QImage &screen);
-    void placeBeside(QWidget &dialog) const;
+    // The form's controls and menus (form1layout.cpp).
     void createMenu();
-    void createHistory();
     void createViewMenu();
+    void createControls();
+    void wireSlider(BrightnessSlider *slider, preview::Strip strip, void (TForm1::*handler)());
+
+    // Brings every control up to date from the edit: the list, the sliders
+    // and the check marks, the enabled items and the history's texts, the
+    // screen's holder and thumbnail (CopyImag) and the preview (imagRefresh).
+    void refresh();
+    // Reads a picture file, placed at the default, and takes it as the
+    // picture in use. A load that fails throws before anything has changed.
+    void loadBackground(const QString &path);
     void selectPattern(int index);
-    void adjustStrip(preview::Strip strip, const QSlider *slider);
-    exporting::Positions sliderPositions() const;
+    void adjustStrip(preview::Strip strip, const BrightnessSlider *slider);
+    // Moves a window of `size` beside this one (placeBeside in beside.h).
+    void moveBeside(QWidget &window, QSize size, std::optional<int> clearOf) const;
     // The selected pattern's overlay, decoded once per pattern.
     const QImage &overlay();
-    void reportError(const QString &message);
-
-    BrightnessSlider *brightness(preview::Strip strip) const;
-    void wireSlider(preview::Strip strip, void (TForm1::*handler)());
-    // Record what a command of the user changed as one step of the history.
-    void recordStep(QUndoCommand *step);
-    void recordSlider(preview::Strip strip, int joinKey);
-    void recordPattern();
-    // Runs an undo or a redo: the handlers run, nothing is recorded.
-    template <typename Body> void replay(Body &&body);
+    void reportFailure(const std::exception_ptr &failure);
 
     Dialogs &m_dialogs;
     QString m_programFolder;
+    edit::Editor m_editor;
     TForm3 *m_form3 = nullptr;
+    ZoomWindow *m_zoom = nullptr;
     QImage m_overlay;
     int m_overlayIndex = -1;
-
-    QUndoStack *m_history = nullptr;
-    bool m_replaying = false;
-    // Where the history last left each slider and the pattern.
-    std::array<int, 3> m_recordedPosition{};
-    int m_recordedPattern = 0;
-    // Key presses on one slider join into one step until anything else
-    // happens; a mouse gesture's steps join under the key of its press.
-    struct KeyRun
-    {
-        int strip = -1;
-        int joinKey = 0;
-    };
-    KeyRun m_keyRun;
-    int m_gestureKey = 0;
-    int m_lastJoinKey = 0;
-    exporting::Dithering m_dithering = exporting::Dithering::None;
-    bool m_handsetColours = false;
-    ZoomWindow *m_zoom = nullptr;
-    QString m_picturePath;
-    preview::Placement m_placement;
-
-    Background currentBackground() const;
-    void restoreBackground(const Background &background);
-    void recordBackground(const QString &text, const Background &before);
+    // Handlers running now (run() nests), and whether the edit has changed
+    // since the controls last showed it; they have not shown it at first.
+    int m_running = 0;
+    bool m_stale = true;
+    // The picture openi and backgr show.
+    edit::Picture m_shownPicture;
 };
 
 template <typename Body> void TForm1::run(Body &&body)
 {
+    ++m_running;
+    const auto leave = qScopeGuard([this] { --m_running; });
     try {
         body();
-    } catch (const Error &error) {
-        reportError(error.message());
-    } catch (const std::exception &error) {
-        reportError(QString::fromLocal8Bit(error.what()));
+        if (m_stale)
+            refresh();
+    } catch (...) {
+        reportFailure(std::current_exception());
     }
 }
 

@@ -1,7 +1,7 @@
 #include "app/zoomwindow.h"
 
 #include "colour/hls.h"
-#include "export/rgb565.h"
+#include "handset/rgb565.h"
 #include "preview/builtin.h"
 #include "preview/compose.h"
 #include "preview/strips.h"
@@ -46,7 +46,7 @@ QRgb gridColour(QRgb c)
 // screen, and the same squares at every device pixel ratio.
 QImage enlargedPart(const QImage &preview, const QRect &pixels, int scale)
 {
-    QImage big = exporting::enlarged(preview.copy(pixels), scale);
+    QImage big = handset::enlarged(preview.copy(pixels), scale);
     if (scale < ZoomWindow::kGridScale)
         return big;
     for (int y = 0; y < big.height(); ++y) {
@@ -92,7 +92,7 @@ ZoomWindow::ZoomWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     auto *scaleLabel = new QLabel(tr("Scale:"), this);
     scaleBox = new QSpinBox(this);
     scaleBox->setObjectName(QStringLiteral("scale"));
-    scaleBox->setRange(kMinScale, kMaxScale);
+    scaleBox->setRange(handset::kMinZoom, handset::kMaxZoom);
     scaleBox->setSuffix(QStringLiteral(" \u00d7"));
     scaleBox->setValue(kDefaultScale);
     scaleLabel->setBuddy(scaleBox);
@@ -147,7 +147,7 @@ ZoomWindow::ZoomWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     m_screen.source = QImage(preview::kScreenSize, preview::kScreenSize, QImage::Format_RGB32);
     m_screen.source.fill(Qt::white);
     m_screen.adjusted = m_screen.source;
-    m_screen.packed = exporting::packPicture(m_screen.adjusted, exporting::Dithering::None);
+    m_screen.packed = handset::packPicture(m_screen.adjusted, handset::Dithering::None);
     rebuild();
 
     // Large enough for the preview at the starting scale, within the screen.
@@ -169,7 +169,7 @@ int ZoomWindow::scale() const
 
 void ZoomWindow::setScale(int value)
 {
-    scaleBox->setValue(std::clamp(value, kMinScale, kMaxScale));
+    scaleBox->setValue(std::clamp(value, handset::kMinZoom, handset::kMaxZoom));
 }
 
 void ZoomWindow::showScreen(ZoomScreen screen)
@@ -181,7 +181,7 @@ void ZoomWindow::showScreen(ZoomScreen screen)
 void ZoomWindow::rebuild()
 {
     if (m_screen.handset.isNull())
-        m_screen.handset = exporting::handsetColours(m_screen.packed);
+        m_screen.handset = handset::handsetColours(m_screen.packed);
     const QImage &handset = m_screen.handset;
     std::vector<ZoomCanvas::Cell> cells;
     const bool both = sideBySide->isChecked();
@@ -239,7 +239,7 @@ QString ZoomWindow::pixelText(int x, int y) const
         .arg(hls.S)
         .arg(rgbText(m_screen.adjusted.pixel(x, y)))
         .arg(QStringLiteral("%1").arg(packed, 4, 16, QLatin1Char('0')).toUpper())
-        .arg(rgbText(exporting::rgbFromRgb565(packed)));
+        .arg(rgbText(handset::rgbFromRgb565(packed)));
 }
 
 bool ZoomWindow::eventFilter(QObject *watched, QEvent *event)

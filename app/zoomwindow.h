@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/handset.h"
+#include "handset/screenview.h"
 
 #include <QImage>
 #include <QWidget>
@@ -19,12 +19,12 @@ namespace tavrenel::app {
 // Everything the Zoom window shows of one state of the editor.
 struct ZoomScreen
 {
-    QImage source;                   // the source strips, stacked in their rows
-    QImage adjusted;                 // the adjusted strips, stacked: the 24-bit screen
-    exporting::Rgb565Picture packed; // what the save writes for them
-    QImage handset;                  // packed, as the handset shows it
-    int pattern = 0;                 // the selected pattern, 0-3
-    bool handsetColours = false;     // the main window shows the handset's colours
+    QImage source;                 // the source strips, stacked in their rows
+    QImage adjusted;               // the adjusted strips, stacked: the 24-bit screen
+    handset::Rgb565Picture packed; // what the save writes for them
+    QImage handset;                // packed, as the handset shows it
+    int pattern = 0;               // the selected pattern, 0-3
+    bool handsetColours = false;   // the main window shows the handset's colours
 };
 
 class ZoomCanvas;
@@ -39,8 +39,6 @@ class ZoomWindow : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int kMinScale = 1;
-    static constexpr int kMaxScale = 12;
     static constexpr int kGridScale = 6; // a pixel grid from this scale up
 
     explicit ZoomWindow(QWidget *parent = nullptr);

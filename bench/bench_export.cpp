@@ -23,11 +23,9 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
-#include "jpegwriter.h"
+#include "benchmain.h"
 #include "medianreporter.h"
-#include "photo.h"
+#include "photofiles.h"
 #include "process.h"
 
 namespace {
@@ -120,15 +118,8 @@ public:
     }
 };
 
-} // namespace
-
-int main(int argc, char **argv)
+int exportAllPatterns()
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-
     QTemporaryDir folder;
     if (!folder.isValid())
         return 1;
@@ -138,13 +129,22 @@ int main(int argc, char **argv)
     if (memoryFolder.isValid())
         g_memoryFolder = QFile::encodeName(memoryFolder.path()).toStdString();
     std::fprintf(stderr, "Writing an %d x %d JPEG...\n", kWidth, kHeight);
-    if (!tavrenel::bench::writeJpeg(g_picture, kWidth, kHeight, false,
-                                    tavrenel::bench::photoPixel<JSAMPLE>))
+    if (!tavrenel::bench::writePhotos(
+            {{tavrenel::bench::PhotoFormat::Jpeg, kWidth, kHeight, g_picture}}))
         return 1;
     std::fprintf(stderr, "(%.1f MB)\n", double(QFile(folder.filePath("big.jpg")).size()) / 1e6);
 
     ComparingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    tavrenel::bench::runBenchmarks(&reporter);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return tavrenel::bench::benchmarkMain(
+        argc, argv,
+        {.application = tavrenel::bench::makeApplication<QCoreApplication>,
+         .body = exportAllPatterns});
 }

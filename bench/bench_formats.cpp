@@ -18,8 +18,6 @@
 // repetitions; see processbench.h. A peer that is not installed is skipped
 // with a message. The outputs go into a memory file system (/dev/shm) when
 // there is one.
-#include <QCoreApplication>
-
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,13 +36,8 @@ constexpr double kFlatness = 0.10;
 const PhotoFormat kTopLeftFormats[] = {PhotoFormat::Jpeg, PhotoFormat::Png, PhotoFormat::TiffLzw,
                                        PhotoFormat::WebpLossy};
 
-} // namespace
-
-int main(int argc, char **argv)
+int exportLargePictures()
 {
-    QCoreApplication application(argc, argv);
-    if (!initialise(argc, argv, 5))
-        return 1;
     PhotoSet photos;
     if (!photos.valid())
         return 1;
@@ -121,7 +114,13 @@ int main(int argc, char **argv)
     }
 
     GoalReporter reporter(goals, flatness);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    runBenchmarks(&reporter);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return processBenchmarkMain(argc, argv, 5, exportLargePictures);
 }

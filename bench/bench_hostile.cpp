@@ -6,7 +6,6 @@
 // 0.3 s, refused with "JPEG error #19") and 300 MB. The answers, medians and
 // peaks are printed at the end with the goals; the times are processor times
 // (user and system), see processbench.h.
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -74,13 +73,8 @@ private:
     std::vector<Entry> m_entries;
 };
 
-} // namespace
-
-int main(int argc, char **argv)
+int exportHostileFiles()
 {
-    QCoreApplication application(argc, argv);
-    if (!initialise(argc, argv, 3))
-        return 1;
     QTemporaryDir folder;
     if (!folder.isValid())
         return 1;
@@ -107,7 +101,13 @@ int main(int argc, char **argv)
         }
 
     HostileReporter reporter(entries);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    runBenchmarks(&reporter);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return processBenchmarkMain(argc, argv, 3, exportHostileFiles);
 }

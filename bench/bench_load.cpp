@@ -24,15 +24,13 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include "jpegwriter.h"
-#include "pictures.h"
-
-extern char **environ;
+#include "benchmain.h"
+#include "pictures/bmp_maker.h"
+#include "pictures/jpeg_maker.h"
+#include "pictures/photo_maker.h"
+#include "process.h"
 
 using namespace tavrenel::preview;
 using namespace tavrenel::bench;
@@ -50,9 +48,12 @@ Input makeInput(const QTemporaryDir &dir, const char *name, int width, int heigh
                 bool progressive = false)
 {
     Input input{name, dir.filePath(QString::fromUtf8(name) + (jpeg ? ".jpg" : ".bmp")), jpeg};
-    const bool ok = jpeg ? tavrenel::bench::writeJpeg(QFile::encodeName(input.path).toStdString(),
-                                                      width, height, progressive, samplePixel)
-                         : writeBitmap(input.path, width, height);
+    const auto pixel = testpictures::noisyGradientPixel;
+    const bool ok =
+        jpeg
+            ? testpictures::writeJpeg(
+                  input.path, {.width = width, .height = height, .progressive = progressive}, pixel)
+            : testpictures::writeBitmap(input.path, {.width = width, .height = height}, pixel);
     if (!ok) {
         std::fprintf(stderr, "cannot write %s\n", name);
         std::exit(1);
@@ -137,6 +138,20 @@ void printRatios(const SummaryReporter &reporter, const std::vector<Input> &inpu
     }
 }
 
+// Runs `self --load-once mode path report` and returns the peak resident set
+// in KiB that the child writes into the report file.
+long childPeakKiB(const std::string &self, const char *mode, const QString &path,
+                  const QString &report)
+{
+    const Outcome run =
+        runProcess({self, "--load-once", mode, QFile::encodeName(path).toStdString(),
+                    QFile::encodeName(report).toStdString()});
+    QFile result(report);
+    if (!run.ok || !result.open(QIODevice::ReadOnly))
+        return -1;
+    return result.readAll().trimmed().toLong();
+}
+
 long medianPeakKiB(const QTemporaryDir &dir, const std::string &self, const char *mode,
                    const QString &path)
 {
@@ -186,40 +201,26 @@ void measureMemory(const QTemporaryDir &dir, const std::string &self)
     }
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The child's part: one load (used area, full decode or none), then its own
+// peak resident set (VmHWM, not the parent's wait4(): a child spawned by
+// vfork and exec inherits its parent's high-water mark there) into the
+// report file.
+int loadOnce(const char *mode, const char *file, const char *report)
 {
-    if (argc == 5 && std::strcmp(argv[1], "--load-once") == 0) {
-        const QString path = QFile::decodeName(argv[3]);
-        if (std::strcmp(argv[2], "used") == 0)
-            loadPlaced(path);
-        else if (std::strcmp(argv[2], "full") == 0)
-            fullDecode({"", path, path.endsWith(QLatin1String(".jpg"))});
-        QFile report(QFile::decodeName(argv[4]));
-        return report.open(QIODevice::WriteOnly) &&
-                       report.write(QByteArray::number(qlonglong(ownPeakKiB()))) > 0
-                   ? 0
-                   : 1;
-    }
+    const QString path = QFile::decodeName(file);
+    if (std::strcmp(mode, "used") == 0)
+        loadPlaced(path);
+    else if (std::strcmp(mode, "full") == 0)
+        fullDecode({"", path, path.endsWith(QLatin1String(".jpg"))});
+    QFile out(QFile::decodeName(report));
+    return out.open(QIODevice::WriteOnly) &&
+                   out.write(QByteArray::number(qlonglong(statusKiB("VmHWM:")))) > 0
+               ? 0
+               : 1;
+}
 
-    bool timings = true;
-    bool memory = true;
-    std::vector<char *> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--memory-only") == 0)
-            timings = false;
-        else if (std::strcmp(argv[i], "--no-memory") == 0)
-            memory = false;
-        else
-            args.push_back(argv[i]);
-    }
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
-        return 2;
-
-    QCoreApplication app(argc, argv);
+int loadLargePictures(bool timings, bool memory)
+{
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
@@ -239,13 +240,35 @@ int main(int argc, char **argv)
         };
         registerTimings(inputs);
         SummaryReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
+        runBenchmarks(&reporter);
         printRatios(reporter, inputs);
         for (const Input &input : inputs)
             QFile::remove(input.path);
     }
     if (memory)
         measureMemory(dir, std::string(self, std::size_t(length)));
-    benchmark::Shutdown();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 5 && std::strcmp(argv[1], "--load-once") == 0)
+        return loadOnce(argv[2], argv[3], argv[4]);
+    bool timings = true;
+    bool memory = true;
+    return benchmarkMain(argc, argv,
+                         {.application = makeApplication<QCoreApplication>,
+                          .ownArgument =
+                              [&](std::string_view argument) {
+                                  if (argument == "--memory-only")
+                                      timings = false;
+                                  else if (argument == "--no-memory")
+                                      memory = false;
+                                  else
+                                      return false;
+                                  return true;
+                              },
+                          .body = [&] { return loadLargePictures(timings, memory); }});
 }

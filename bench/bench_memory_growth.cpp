@@ -15,32 +15,24 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <malloc.h>
 #include <memory>
-#include <string>
+#include <string_view>
 
-#include "jpegwriter.h"
-#include "pictures.h"
+#include "benchmain.h"
+#include "pictures/bmp_maker.h"
+#include "pictures/jpeg_maker.h"
+#include "pictures/photo_maker.h"
+#include "process.h"
 
 namespace {
 
 using namespace tavrenel;
 
-long statusKiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 long residentKiB()
 {
-    return statusKiB("VmRSS:");
+    return bench::statusKiB("VmRSS:");
 }
 
 // The real open dialog, shown and closed with a file chosen in code.
@@ -78,23 +70,13 @@ public:
         std::fprintf(stderr, "error: %s\n", qPrintable(text));
     }
     void showInformation(QWidget *, const QString &, const QString &) override {}
+    void showWarning(QWidget *, const QString &, const QString &) override {}
     void openWithDesktop(const QUrl &) override {}
     void execModal(QDialog *) override {}
 };
 
-} // namespace
-
-int main(int argc, char **argv)
+int loadRepeatedly(int loads, bool newDialogEachTime)
 {
-    QApplication application(argc, argv);
-    int loads = 300;
-    bool newDialogEachTime = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--new-dialog-each-time") == 0)
-            newDialogEachTime = true;
-        else
-            loads = std::max(30, std::atoi(argv[i]));
-    }
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
@@ -102,9 +84,9 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     const QString jpeg = dir.filePath(QStringLiteral("photo.jpg"));
     const QString bitmap = dir.filePath(QStringLiteral("photo.bmp"));
-    if (!bench::writeJpeg(QFile::encodeName(jpeg).toStdString(), 6000, 4000, false,
-                          bench::samplePixel) ||
-        !bench::writeBitmap(bitmap, 6000, 4000))
+    const auto pixel = testpictures::noisyGradientPixel;
+    if (!testpictures::writeJpeg(jpeg, {.width = 6000, .height = 4000}, pixel) ||
+        !testpictures::writeBitmap(bitmap, {.width = 6000, .height = 4000}, pixel))
         return 1;
     QDir().mkpath(dir.filePath(QStringLiteral("program/Images")));
     QFile::copy(jpeg, dir.filePath(QStringLiteral("program/Images/xp_blue.jpg")));
@@ -130,6 +112,29 @@ int main(int argc, char **argv)
     }
     std::printf("growth from load 25 to load %d: %ld KiB (%.1f KiB per load); peak %ld KiB\n",
                 loads, residentKiB() - first, double(residentKiB() - first) / (loads - 25),
-                statusKiB("VmHWM:"));
+                bench::statusKiB("VmHWM:"));
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int loads = 300;
+    bool newDialogEachTime = false;
+    return bench::benchmarkMain(argc, argv,
+                                {.application = bench::makeApplication<QApplication>,
+                                 .ownArgument =
+                                     [&](std::string_view argument) {
+                                         if (argument == "--new-dialog-each-time")
+                                             newDialogEachTime = true;
+                                         else if (!argument.empty() &&
+                                                  argument.find_first_not_of("0123456789") ==
+                                                      std::string_view::npos)
+                                             loads = std::max(30, std::atoi(argument.data()));
+                                         else
+                                             return false;
+                                         return true;
+                                     },
+                                 .body = [&] { return loadRepeatedly(loads, newDialogEachTime); }});
 }

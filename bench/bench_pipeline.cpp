@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchmain.h"
+
 using namespace tavrenel;
 
 namespace {
@@ -95,39 +97,44 @@ void BM_Compose(benchmark::State &state)
 }
 BENCHMARK(BM_Compose);
 
-void BM_ReSplit(benchmark::State &state)
+// A whole re-split: the strips cut from the screen and adjusted by reSplit,
+// then composed under the overlay.
+template <typename ReSplit> void reSplitAndCompose(benchmark::State &state, ReSplit reSplit)
 {
     const QImage screen = sampleScreen();
     const QImage overlay = sampleOverlay();
     preview::StripSet strips;
     QImage target;
     for (auto _ : state) {
-        exporting::cutAndAdjust(strips, screen, {25, -40, 10});
+        reSplit(strips, screen);
         preview::composePreviewInto(target, strips, overlay);
         benchmark::DoNotOptimize(target.constBits());
     }
     perPixel(state, 128 * 128);
+}
+
+void BM_ReSplit(benchmark::State &state)
+{
+    reSplitAndCompose(state, [](preview::StripSet &strips, const QImage &screen) {
+        exporting::cutAndAdjust(strips, screen, {25, -40, 10});
+    });
 }
 BENCHMARK(BM_ReSplit);
 
 void BM_ReSplitNaive(benchmark::State &state)
 {
-    const QImage screen = sampleScreen();
-    const QImage overlay = sampleOverlay();
-    preview::StripSet strips;
-    QImage target;
-    for (auto _ : state) {
+    reSplitAndCompose(state, [](preview::StripSet &strips, const QImage &screen) {
         strips.cut(screen);
         strips.TitleAdjusted = naiveShift(strips.TitleSource, 25);
         strips.BackgrndAdjusted = naiveShift(strips.BackgrndSource, -40);
         strips.SoftAdjusted = naiveShift(strips.SoftSource, 10);
-        preview::composePreviewInto(target, strips, overlay);
-        benchmark::DoNotOptimize(target.constBits());
-    }
-    perPixel(state, 128 * 128);
+    });
 }
 BENCHMARK(BM_ReSplitNaive);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return tavrenel::bench::benchmarkMain(argc, argv, {});
+}

@@ -9,8 +9,6 @@
 // Goals: --fit and --fill no slower than vipsthumbnail; every placement
 // within 40 MB. The times are processor times (user and system), medians of
 // the repetitions; see processbench.h.
-#include <QCoreApplication>
-
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,13 +36,8 @@ const Placement kPlacements[] = {
     {"turned-90", {"--rotate", "90"}, false},
 };
 
-} // namespace
-
-int main(int argc, char **argv)
+int placeLargePictures()
 {
-    QCoreApplication application(argc, argv);
-    if (!initialise(argc, argv, 3))
-        return 1;
     PhotoSet photos;
     if (!photos.valid())
         return 1;
@@ -86,7 +79,13 @@ int main(int argc, char **argv)
     }
 
     GoalReporter reporter(goals);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    runBenchmarks(&reporter);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return processBenchmarkMain(argc, argv, 3, placeLargePictures);
 }

@@ -3,11 +3,12 @@
 // as the editor does (handset, overlay, default background, strips) and quits
 // once the window has shown. Baseline in the same run: a bare Qt Widgets
 // program showing an empty window, i.e. what Qt itself costs.
+#include "benchmain.h"
 #include "process.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -47,9 +48,6 @@ BENCHMARK(BM_EmptyQtWindowBaseline)->UseRealTime()->Unit(benchmark::kMillisecond
 
 int main(int argc, char **argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tavrenel::bench::benchmarkMain(argc, argv,
+                                          {.platform = tavrenel::bench::Platform::Offscreen});
 }

@@ -6,7 +6,7 @@
 // without it).
 #include "app/unit1.h"
 #include "app/zoomwindow.h"
-#include "export/handset.h"
+#include "handset/dithering.h"
 #include "support/gradient.h"
 
 #include <QApplication>
@@ -19,6 +19,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+#include "benchmain.h"
 
 using namespace tavrenel;
 
@@ -38,6 +40,7 @@ public:
     }
     void showError(const QString &) override {}
     void showInformation(QWidget *, const QString &, const QString &) override {}
+    void showWarning(QWidget *, const QString &, const QString &) override {}
     void openWithDesktop(const QUrl &) override {}
     void execModal(QDialog *) override {}
 };
@@ -83,7 +86,7 @@ void BM_SliderStep_Zoom8_Handset_Diffusion(benchmark::State &state)
 {
     Editor editor;
     editor.form->setHandsetColours(true);
-    editor.form->setDithering(exporting::Dithering::Diffusion);
+    editor.form->setDithering(handset::Dithering::Diffusion);
     editor.form->Zoom1->trigger();
     app::ZoomWindow *zoom = editor.form->zoomWindow();
     zoom->setScale(8);
@@ -96,30 +99,26 @@ BENCHMARK(BM_SliderStep_Zoom8_Handset_Diffusion)->Unit(benchmark::kMicrosecond);
 
 void BM_PackScreen(benchmark::State &state)
 {
-    const auto dithering = static_cast<exporting::Dithering>(state.range(0));
+    const auto dithering = static_cast<handset::Dithering>(state.range(0));
     const QImage picture = tavrenel::testing::gradientPicture();
     for (auto _ : state)
-        benchmark::DoNotOptimize(exporting::packPicture(picture, dithering));
-    const QImage shown = exporting::handsetColours(exporting::packPicture(picture, dithering));
+        benchmark::DoNotOptimize(handset::packPicture(picture, dithering));
+    const QImage shown = handset::handsetColours(handset::packPicture(picture, dithering));
     state.counters["psnr_dB"] = tavrenel::testing::psnr(shown, picture, false);
     state.counters["blurred_psnr_dB"] = tavrenel::testing::psnr(shown, picture, true);
-    state.SetLabel(exporting::ditheringName(dithering).toStdString());
+    state.SetLabel(handset::ditheringName(dithering).toStdString());
 }
 BENCHMARK(BM_PackScreen)
-    ->Arg(int(exporting::Dithering::None))
-    ->Arg(int(exporting::Dithering::Ordered))
-    ->Arg(int(exporting::Dithering::Diffusion))
+    ->Arg(int(handset::Dithering::None))
+    ->Arg(int(handset::Dithering::Ordered))
+    ->Arg(int(handset::Dithering::Diffusion))
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::benchmarkMain(argc, argv,
+                                {.platform = bench::Platform::OffscreenUnlessSet,
+                                 .application = bench::makeApplication<QApplication>});
 }

@@ -1,8 +1,8 @@
 #include "hostile.h"
 
-#include "bmp_maker.h"
-#include "jpeg_maker.h"
-#include "pngwriter.h"
+#include "pictures/bmp_maker.h"
+#include "pictures/jpeg_maker.h"
+#include "pictures/png_maker.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -24,8 +24,7 @@ using testpictures::HostileJpegForm;
 
 bool save(const std::string &path, const QByteArray &bytes)
 {
-    QFile file(QFile::decodeName(path.c_str()));
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return testpictures::saveFile(QFile::decodeName(path.c_str()), bytes);
 }
 
 HostileFile jpeg(const char *name, const char *stem, const HostileJpegForm &form,
@@ -43,27 +42,23 @@ HostileFile hugeBitmap(const char *name, const char *stem, int bitCount, std::ui
     return {name,
             std::string(stem) + ".bmp",
             [bitCount, compression](const std::string &path) {
-                QByteArray bmp = testpictures::encodeBitmap(
-                    {.width = 16, .height = 16, .bitCount = bitCount, .compression = compression});
-                testpictures::putU32(bmp, testpictures::kInfoAt + 4, 0x7fffffff);
-                testpictures::putU32(bmp, testpictures::kInfoAt + 8, 0x7fffffff);
-                return save(path, bmp);
+                return save(path, testpictures::hugeBitmap(bitCount, compression));
             },
             {}};
 }
 
-// Rows of zeros, with zlib's best compression.
-bool writeZeroPng(const std::string &path, png_uint_32 width, png_uint_32 height, bool interlaced,
-                  png_uint_32 rowsWritten)
+// RGB rows of zeros, with zlib's best compression.
+bool writeZeroPng(const std::string &path, int width, int height, bool interlaced, int rowsWritten)
 {
-    return writePng(path,
-                    {.width = width,
-                     .height = height,
-                     .interlaced = interlaced,
-                     .level = 9,
-                     .unfiltered = true,
-                     .rowsWritten = rowsWritten},
-                    [](int, png_byte *) {});
+    return testpictures::writePng(
+        QFile::decodeName(path.c_str()),
+        {.width = width,
+         .height = height,
+         .interlaced = interlaced,
+         .level = 9,
+         .unfiltered = true,
+         .rowsWritten = rowsWritten},
+        [](int, int, std::uint8_t *rgb) { rgb[0] = rgb[1] = rgb[2] = 0; });
 }
 
 int appendGif(GifFileType *gif, const GifByteType *data, int length)

@@ -19,13 +19,14 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "hostile.h"
-#include "jpegwriter.h"
+#include "pictures/jpeg_maker.h"
 #include "process.h"
 
 namespace {
@@ -106,11 +107,12 @@ int main(int argc, char **argv)
 
     // A real 48-megapixel progressive photo, 4:2:0, still loads.
     const std::string photo = dir.filePath(QStringLiteral("photo48.jpg")).toStdString();
-    const bool written =
-        tavrenel::bench::writeJpeg(photo, 8000, 6000, true, [](int x, int y, JSAMPLE *rgb) {
-            rgb[0] = JSAMPLE((x / 31 + y / 17) & 255);
-            rgb[1] = JSAMPLE((x * y / 997) & 255);
-            rgb[2] = JSAMPLE(((x ^ y) >> 3) & 255);
+    const bool written = testpictures::writeJpeg(
+        QString::fromStdString(photo), {.width = 8000, .height = 6000, .progressive = true},
+        [](int x, int y, std::uint8_t *rgb) {
+            rgb[0] = std::uint8_t((x / 31 + y / 17) & 255);
+            rgb[1] = std::uint8_t((x * y / 997) & 255);
+            rgb[2] = std::uint8_t(((x ^ y) >> 3) & 255);
         });
     if (!written)
         return 2;

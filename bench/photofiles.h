@@ -1,7 +1,9 @@
 #pragma once
 
-// The benchmarks' photo-like pictures (photo.h) in every format the programs
-// read, written with each format's own library straight into a file.
+// The benchmarks' photo-like pictures in every format the programs read,
+// written by the write_photos program (the test pictures' photo_maker.h).
+#include "pictures/photo_maker.h"
+
 #include <QTemporaryDir>
 
 #include <string>
@@ -9,34 +11,22 @@
 
 namespace tavrenel::bench {
 
-enum class PhotoFormat {
-    Jpeg,      // baseline, quality 90, 4:2:0
-    Bitmap,    // 24 bits, bottom-up
-    Png,       // RGB, 8 bits, not interlaced, zlib's default level
-    TiffLzw,   // RGB, 8 bits, strips of 8 rows, LZW with the horizontal predictor
-    WebpLossy, // quality 80
-    Gif,       // one frame, a 252-colour cube
-};
+using testpictures::kPhotoFormats;
+using testpictures::nameOf;
+using testpictures::PhotoFormat;
+using testpictures::PhotoFormatName;
 
-struct PhotoFormatName
+struct PhotoFile
 {
     PhotoFormat format;
-    const char *name;   // for benchmark names: png, tiff, ...
-    const char *suffix; // the file name ending tavrenel-export knows it by
+    int width, height;
+    std::string path;
 };
 
-inline constexpr PhotoFormatName kPhotoFormats[] = {
-    {PhotoFormat::Jpeg, "jpeg", "jpg"},       {PhotoFormat::Bitmap, "bmp", "bmp"},
-    {PhotoFormat::Png, "png", "png"},         {PhotoFormat::TiffLzw, "tiff", "tif"},
-    {PhotoFormat::WebpLossy, "webp", "webp"}, {PhotoFormat::Gif, "gif", "gif"},
-};
-
-const PhotoFormatName &nameOf(PhotoFormat format);
-
-// Writes a width x height picture. A lossy WebP is encoded from the whole
-// picture in memory (libwebp has no row interface): over 200 MB at 48
-// megapixels, so write in a child process (process.h, inChild).
-bool writePhoto(PhotoFormat format, const std::string &path, int width, int height);
+// Writes the pictures in a write_photos process of their own: this process
+// loads no codec, and its memory stays as it was (process.h); false when one
+// cannot be written.
+bool writePhotos(const std::vector<PhotoFile> &photos);
 
 // The pictures of one benchmark run, in a temporary folder, and the folder
 // the measured programs write into: a memory file system (/dev/shm) when
@@ -55,20 +45,15 @@ public:
     std::string add(PhotoFormat format, int width, int height);
     // The file of a picture added, by key.
     std::string path(const std::string &key) const;
-    // Writes every picture added, in a child process, and prints its size.
+    // Writes every picture added (writePhotos) and prints its size.
     bool write() const;
 
 private:
-    struct Photo
-    {
-        PhotoFormat format;
-        int width, height;
-        std::string key, path;
-    };
     QTemporaryDir m_folder;
     QTemporaryDir m_memoryFolder;
     std::string m_out;
-    std::vector<Photo> m_photos;
+    std::vector<std::string> m_keys;
+    std::vector<PhotoFile> m_photos;
 };
 
 } // namespace tavrenel::bench

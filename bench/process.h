@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,23 @@ template <typename Work> bool inChild(Work work)
     int status = 0;
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
            WEXITSTATUS(status) == 0;
+}
+
+// A field of this process's /proc/self/status in KiB ("VmRSS:" the resident
+// set, "VmHWM:" its peak), or -1 where there is none (Linux only).
+inline long statusKiB(const char *field)
+{
+    FILE *status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    long kib = -1;
+    const std::size_t length = std::strlen(field);
+    char line[256];
+    while (kib < 0 && std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, field, length) == 0)
+            kib = std::strtol(line + length, nullptr, 10);
+    std::fclose(status);
+    return kib;
 }
 
 // The program's full path as found on PATH, or nothing when it is missing.

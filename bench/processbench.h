@@ -8,6 +8,8 @@
 // shuffled order (--benchmark_enable_random_interleaving, on by default
 // here), so that a slow spell falls on every command alike; the medians and
 // the largest peaks are compared at the end against the goals.
+#include <QCoreApplication>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmain.h"
 #include "medianreporter.h"
 #include "process.h"
 
@@ -78,24 +81,14 @@ inline benchmark::internal::Benchmark *registerProcess(const std::string &name,
         });
 }
 
-// benchmark::Initialize with this file's defaults ahead of the command
-// line's own flags (a later flag wins): the repetitions, shuffled, and the
-// aggregates alone on the console. False on an unknown argument.
-inline bool initialise(int &argc, char **&argv, int repetitions)
+// The main of a whole-process benchmark: a Qt core application, and each
+// command run `repetitions` times in a shuffled order (benchmain.h).
+inline int processBenchmarkMain(int argc, char **argv, int repetitions, int (*body)())
 {
-    static std::vector<std::string> defaults;
-    static std::vector<char *> arguments;
-    defaults = {"--benchmark_repetitions=" + std::to_string(repetitions),
-                "--benchmark_enable_random_interleaving=true",
-                "--benchmark_display_aggregates_only=true"};
-    arguments.assign(argv, argv + argc);
-    for (std::size_t i = 0; i < defaults.size(); ++i)
-        arguments.insert(arguments.begin() + 1 + std::ptrdiff_t(i), defaults[i].data());
-    argc = int(arguments.size());
-    arguments.push_back(nullptr);
-    argv = arguments.data();
-    benchmark::Initialize(&argc, argv);
-    return !benchmark::ReportUnrecognizedArguments(argc, argv);
+    return benchmarkMain(argc, argv,
+                         {.application = makeApplication<QCoreApplication>,
+                          .repetitions = repetitions,
+                          .body = body});
 }
 
 // A goal of one benchmark against another, both named <road>/<picture>/<program>.

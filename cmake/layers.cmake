@@ -1,4 +1,5 @@
-# The layers of the program: base < colour < preview < export < app.
+# The layers of the program: base < colour < preview < handset < export <
+# edit and cli (side by side: neither sees the other) < app.
 # Each folder is its own library, and a file includes a header as
 # "folder/name.h". The include path of a layer shows only its own folder
 # and the folders of the layers it links: every layer gets a directory of

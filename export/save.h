@@ -1,77 +1,35 @@
 #pragma once
 
-#include "export/handset.h"
+#include "export/wholewriter.h"
+#include "handset/dithering.h"
+#include "handset/rgb565.h"
 #include "preview/strips.h"
 
-#include <QByteArray>
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 namespace tavrenel::exporting {
-
-// One file to be written: where it goes and every byte it must hold.
-struct OutputFile
-{
-    QString path;
-    QByteArray bytes;
-};
-
-// "title" + N + ".ani" and the like, N being the zero-based pattern index.
-QString stripFileName(preview::Strip strip, int patternIndex);
 
 // A name inside a folder, with native separators. A folder that already ends
 // in a separator (a root) does not get a second one.
 QString pathInFolder(const QString &folder, const QString &name);
 
-// The three strip files of one pattern, packed, in the order they are always
-// written: title, background, soft-key.
-std::vector<OutputFile> stripFiles(const QString &folder, const preview::StripSet &strips,
-                                   int patternIndex, Dithering dithering = Dithering::None);
-
-// The same from the packed screen of the strips (see handsetValues).
-std::vector<OutputFile> stripFiles(const QString &folder, const Rgb565Picture &screen,
+// The three strip files of one pattern from the packed screen of the strips
+// (handset::handsetValues), in the order they are always written: title,
+// background, soft-key.
+std::vector<OutputFile> stripFiles(const QString &folder, const handset::Rgb565Picture &screen,
                                    int patternIndex);
 
-// Puts the file `from` in the place of `to` in one step, replacing what `to`
-// held; false when that fails. Both lie in the same folder.
-using ReplaceFile = std::function<bool(const QString &from, const QString &to)>;
-
-// The file system's own rename over an existing file.
-bool replaceFile(const QString &from, const QString &to);
-
-// The hidden files a save keeps in each folder it writes into. Every one of
-// them starts with kWorkFilePrefix; a save removes any it finds that a killed
-// save left behind.
-inline constexpr char kWorkFilePrefix[] = ".tavrenel-edit.";
-// Held while a save writes into the folder (QLockFile): saves of the editor
-// and of tavrenel-export into one folder, in any number of processes, take
-// turns.
-inline constexpr char kLockFileName[] = ".tavrenel-edit.lock";
-// The commit record: written, complete, before the first target is replaced
-// and removed after the last one. A save that finds one finishes or undoes
-// the replacements it lists before it does anything else.
-inline constexpr char kCommitFileName[] = ".tavrenel-edit.commit";
-
-// Writes every file or none of them.
-//
-// Within each folder, under its lock: what a killed save left is finished or
-// undone and cleared away; each file is written completely beside its target,
-// a copy of each existing target is kept, the commit record is written, and
-// only then are the targets replaced, one rename each (`replace`). When a
-// rename fails, the targets already replaced get their earlier bytes back
-// before the error is reported; a save killed at any point leaves the old set
-// or, once the next save has run, the new one. On failure no target changes,
-// nothing of the save is left, and tavrenel::Error carries "Cannot create
-// file <path>" (a file that cannot be created or replaced) or "Stream write
-// error" (a write that stops short, such as a full disk).
-void writeWholeOrNothing(const std::vector<OutputFile> &files,
-                         const ReplaceFile &replace = replaceFile);
+// The same from the strips: their screen packed with the dithering, then
+// each strip's rows.
+std::vector<OutputFile> stripFiles(const QString &folder, const preview::StripSet &strips,
+                                   int patternIndex,
+                                   handset::Dithering dithering = handset::Dithering::None);
 
 // The save of one pattern's strip files into a folder, whole or not at all.
 void saveStripFiles(const QString &folder, const preview::StripSet &strips, int patternIndex,
-                    Dithering dithering = Dithering::None,
+                    handset::Dithering dithering = handset::Dithering::None,
                     const ReplaceFile &replace = replaceFile);
 
 } // namespace tavrenel::exporting

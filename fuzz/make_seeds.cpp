@@ -1,10 +1,10 @@
 // Writes small seed files for the fuzzers: make_seeds <folder>, creating
 // <folder>/jpeg, <folder>/bitmap, <folder>/png, <folder>/gif, <folder>/webp and
 // <folder>/tiff.
-#include "bmp_maker.h"
-#include "formats_maker.h"
-#include "jpeg_maker.h"
-#include "png_maker.h"
+#include "pictures/bmp_maker.h"
+#include "pictures/formats_maker.h"
+#include "pictures/jpeg_maker.h"
+#include "pictures/png_maker.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,15 +12,23 @@
 #include <cstdio>
 #include <string>
 
-using testpictures::BmpForm;
-using testpictures::JpegForm;
+using namespace testpictures;
 
 namespace {
 
-bool save(const QString &path, const QByteArray &bytes)
+// Saves each form's file as <root>/<folder>/seed<n>.<ending>, n counting on.
+template <typename Form, std::size_t N, typename Encode>
+bool saveEach(const QDir &root, const char *folder, const char *ending, int &n,
+              const Form (&forms)[N], Encode encode)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    for (const Form &form : forms)
+        if (!saveFile(root.filePath(QStringLiteral("%1/seed%2.%3")
+                                        .arg(QLatin1String(folder))
+                                        .arg(n++)
+                                        .arg(QLatin1String(ending))),
+                      encode(form)))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -47,15 +55,14 @@ int main(int argc, char **argv)
         {.width = 140, .height = 6, .hSampling = 2, .vSampling = 1, .quality = 50},
     };
     int n = 0;
-    for (const JpegForm &form : jpegs)
-        if (!save(root.filePath(QStringLiteral("jpeg/seed%1.jpg").arg(n++)),
-                  testpictures::encodeJpeg(form)))
-            return 1;
+    if (!saveEach(root, "jpeg", "jpg", n, jpegs,
+                  [](const JpegForm &form) { return encodeJpeg(form); }))
+        return 1;
 
     // Headers promising far more work than their bytes: huge progressive and
     // multi-scan pictures (refused by the coefficient cap) and many scans
     // (refused after the hundredth), next to ones just within the caps.
-    const testpictures::HostileJpegForm hostile[] = {
+    const HostileJpegForm hostile[] = {
         {.width = 18000, .height = 18000},
         {.width = 16000,
          .height = 16000,
@@ -67,10 +74,8 @@ int main(int argc, char **argv)
         {.width = 1024, .height = 768, .components = 3, .refinementScans = 20},
         {.width = 65500, .height = 65500, .progressive = false},
     };
-    for (const testpictures::HostileJpegForm &form : hostile)
-        if (!save(root.filePath(QStringLiteral("jpeg/seed%1.jpg").arg(n++)),
-                  testpictures::hostileJpeg(form)))
-            return 1;
+    if (!saveEach(root, "jpeg", "jpg", n, hostile, hostileJpeg))
+        return 1;
 
     const BmpForm bitmaps[] = {
         {.headerSize = 12, .width = 9, .height = 5, .bitCount = 1},
@@ -102,21 +107,16 @@ int main(int argc, char **argv)
         {.width = 16, .height = 16, .bitCount = 8, .paletteSize = 4, .coloursUsed = 4},
     };
     n = 0;
-    for (const BmpForm &form : bitmaps)
-        if (!save(root.filePath(QStringLiteral("bitmap/seed%1.bmp").arg(n++)),
-                  testpictures::encodeBitmap(form)))
-            return 1;
-    // A header declaring 2^31 - 1 rows and columns over a few bytes.
-    for (int bitCount : {8, 24}) {
-        QByteArray huge =
-            testpictures::encodeBitmap({.width = 16, .height = 16, .bitCount = bitCount});
-        testpictures::putU32(huge, testpictures::kInfoAt + 4, 0x7fffffff);
-        testpictures::putU32(huge, testpictures::kInfoAt + 8, 0x7fffffff);
-        if (!save(root.filePath(QStringLiteral("bitmap/seed%1.bmp").arg(n++)), huge))
-            return 1;
-    }
+    if (!saveEach(root, "bitmap", "bmp", n, bitmaps,
+                  [](const BmpForm &form) { return encodeBitmap(form); }))
+        return 1;
+    // Headers declaring 2^31 - 1 rows and columns over a few bytes.
+    const int hugeBitCounts[] = {8, 24};
+    if (!saveEach(root, "bitmap", "bmp", n, hugeBitCounts,
+                  [](int bitCount) { return hugeBitmap(bitCount); }))
+        return 1;
 
-    const testpictures::PngForm pngs[] = {
+    const PngForm pngs[] = {
         {.width = 9, .height = 5},
         {.width = 7, .height = 6, .interlaced = true},
         {.width = 11, .height = 4, .colourType = 0, .bitDepth = 1},
@@ -132,12 +132,10 @@ int main(int argc, char **argv)
         {.width = 140, .height = 3, .colourType = 3},
     };
     n = 0;
-    for (const auto &form : pngs)
-        if (!save(root.filePath(QStringLiteral("png/seed%1.png").arg(n++)),
-                  testpictures::encodePng(form)))
-            return 1;
+    if (!saveEach(root, "png", "png", n, pngs, encodePng))
+        return 1;
 
-    const testpictures::GifForm gifs[] = {
+    const GifForm gifs[] = {
         {.width = 9, .height = 5, .colours = 2},
         {.width = 12, .height = 17, .interlaced = true},
         {.width = 20,
@@ -151,24 +149,20 @@ int main(int argc, char **argv)
         {.width = 8, .height = 8, .colours = 4, .secondFrame = true},
     };
     n = 0;
-    for (const auto &form : gifs)
-        if (!save(root.filePath(QStringLiteral("gif/seed%1.gif").arg(n++)),
-                  testpictures::encodeGif(form)))
-            return 1;
+    if (!saveEach(root, "gif", "gif", n, gifs, encodeGif))
+        return 1;
 
-    const testpictures::WebpForm webps[] = {
+    const WebpForm webps[] = {
         {.width = 9, .height = 5},
         {.width = 13, .height = 7, .alpha = true},
         {.width = 17, .height = 9, .lossless = false},
         {.width = 20, .height = 18, .lossless = false, .alpha = true},
     };
     n = 0;
-    for (const auto &form : webps)
-        if (!save(root.filePath(QStringLiteral("webp/seed%1.webp").arg(n++)),
-                  testpictures::encodeWebp(form)))
-            return 1;
+    if (!saveEach(root, "webp", "webp", n, webps, encodeWebp))
+        return 1;
 
-    const testpictures::TiffForm tiffs[] = {
+    const TiffForm tiffs[] = {
         {.width = 9, .height = 5},
         {.width = 12, .height = 10, .compression = 5, .rowsPerStrip = 3},
         {.width = 20, .height = 20, .compression = 8, .tileSize = 16},
@@ -179,9 +173,7 @@ int main(int argc, char **argv)
         {.width = 16, .height = 16, .compression = 7},
     };
     n = 0;
-    for (const auto &form : tiffs)
-        if (!save(root.filePath(QStringLiteral("tiff/seed%1.tif").arg(n++)),
-                  testpictures::encodeTiff(form)))
-            return 1;
+    if (!saveEach(root, "tiff", "tif", n, tiffs, encodeTiff))
+        return 1;
     return 0;
 }

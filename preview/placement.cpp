@@ -3,6 +3,8 @@
 #include "base/bitmap.h"
 #include "preview/strips.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -253,11 +255,17 @@ Placement withScale(const Placement &placement, double scale)
 
 QString placementProblem(const Placement &placement, QSize size)
 {
+    // Numbers as they were typed: every digit needed to read the same number
+    // back, never an exponent ("2147450000", not "2.14745e+09").
+    const auto plain = [](double value) {
+        return QString::number(value, 'f', QLocale::FloatingPointShortest);
+    };
     if (!isTurn(placement.turn))
         return QStringLiteral("the turn must be 0, 90, 180 or 270 degrees, not %1")
             .arg(placement.turn);
     if (!(placement.scale >= kMinScale && placement.scale <= kMaxScale))
-        return QStringLiteral("the scale must be from 1/256 to 16, not %1").arg(placement.scale);
+        return QStringLiteral("the scale must be from 1/256 to 16, not %1")
+            .arg(plain(placement.scale));
     if (!std::isfinite(placement.at.x()) || !std::isfinite(placement.at.y()))
         return QStringLiteral("the point must be a number");
     const QSize t = turnedSize(size, placement.turn);
@@ -266,8 +274,7 @@ QString placementProblem(const Placement &placement, QSize size)
     const bool offY = placement.at.y() >= t.height() || placement.at.y() + extent <= 0;
     if (offX || offY)
         return QStringLiteral("the point %1,%2 puts the %3 x %4 picture wholly off the screen")
-            .arg(placement.at.x())
-            .arg(placement.at.y())
+            .arg(plain(placement.at.x()), plain(placement.at.y()))
             .arg(t.width())
             .arg(t.height());
     return {};

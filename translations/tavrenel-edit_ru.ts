@@ -62,6 +62,18 @@
         <source>TIFF image is not valid</source>
         <translation>Неверный формат картинки TIFF</translation>
     </message>
+    <message>
+        <source>Out of memory</source>
+        <translation>Недостаточно памяти</translation>
+    </message>
+    <message>
+        <source>Unexpected error: %1</source>
+        <translation>Непредвиденная ошибка: %1</translation>
+    </message>
+    <message>
+        <source>Unexpected error</source>
+        <translation>Непредвиденная ошибка</translation>
+    </message>
 </context>
 <context>
     <name>tavrenel::app::FolderDialog</name>
@@ -291,30 +303,6 @@ Arrow keys move it by one screen pixel, with Shift by ten.</source>
         <translation>Повторить: %1</translation>
     </message>
     <message>
-        <source>Title brightness</source>
-        <translation>яркость заголовка</translation>
-    </message>
-    <message>
-        <source>Backgrnd brightness</source>
-        <translation>яркость фона</translation>
-    </message>
-    <message>
-        <source>Soft brightness</source>
-        <translation>яркость софт-клавиш</translation>
-    </message>
-    <message>
-        <source>Skin pattern</source>
-        <translation>схема скина</translation>
-    </message>
-    <message>
-        <source>Background picture</source>
-        <translation>фоновая картинка</translation>
-    </message>
-    <message>
-        <source>Placement</source>
-        <translation>размещение</translation>
-    </message>
-    <message>
         <source>JPEG Image File</source>
         <translation>Файл JPEG</translation>
     </message>
@@ -453,6 +441,37 @@ Free, and as it is, without any warranty: keep a copy of the handset&apos;s own 
     <message>
         <source>x %1, y %2 · %3 · source %4 · H %5 L %6 S %7 · adjusted %8 · RGB565 0x%9 · handset %10</source>
         <translation>x %1, y %2 · %3 · исходный %4 · H %5 L %6 S %7 · итог %8 · RGB565 0x%9 · телефон %10</translation>
+    </message>
+</context>
+<context>
+    <name>tavrenel::edit::Editor</name>
+    <message>
+        <source>Skin pattern</source>
+        <translation>схема скина</translation>
+    </message>
+    <message>
+        <source>Background picture</source>
+        <translation>фоновая картинка</translation>
+    </message>
+    <message>
+        <source>Placement</source>
+        <translation>размещение</translation>
+    </message>
+    <message>
+        <source>Dithering</source>
+        <translation>Дизеринг</translation>
+    </message>
+    <message>
+        <source>Title brightness</source>
+        <translation>яркость заголовка</translation>
+    </message>
+    <message>
+        <source>Backgrnd brightness</source>
+        <translation>яркость фона</translation>
+    </message>
+    <message>
+        <source>Soft brightness</source>
+        <translation>яркость софт-клавиш</translation>
     </message>
 </context>
 </TS>

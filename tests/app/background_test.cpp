@@ -27,11 +27,11 @@ struct Snapshot
 
     explicit Snapshot(const TForm1 &form)
         : openi(form.openi->picture()), backgr(form.backgr->picture()),
-          preview(form.Imag->picture()), sources{form.strips.TitleSource,
-                                                 form.strips.BackgrndSource,
-                                                 form.strips.SoftSource},
-          adjusted{form.strips.TitleAdjusted, form.strips.BackgrndAdjusted,
-                   form.strips.SoftAdjusted}
+          preview(form.Imag->picture()), sources{form.editor().strips().TitleSource,
+                                                 form.editor().strips().BackgrndSource,
+                                                 form.editor().strips().SoftSource},
+          adjusted{form.editor().strips().TitleAdjusted, form.editor().strips().BackgrndAdjusted,
+                   form.editor().strips().SoftAdjusted}
     {
     }
 
@@ -58,7 +58,7 @@ TEST_F(BackgroundTest, LargePictureGivesItsTopLeftCornerOneToOne)
     EXPECT_EQ(thumbnail.pixel(127, 0), qRgb(127, 0, 7));
     EXPECT_EQ(thumbnail.pixel(0, 127), qRgb(0, 127, 7));
     EXPECT_EQ(thumbnail.pixel(127, 127), qRgb(127, 127, 7));
-    const preview::StripSet &s = form->strips;
+    const preview::StripSet &s = form->editor().strips();
     EXPECT_EQ(s.TitleSource.pixel(127, 19), qRgb(127, 19, 7));
     EXPECT_EQ(s.BackgrndSource.pixel(0, 0), qRgb(0, 20, 7));
     EXPECT_EQ(s.BackgrndSource.pixel(127, 89), qRgb(127, 109, 7));
@@ -93,9 +93,9 @@ TEST_F(BackgroundTest, SmallPictureSitsInTheCornerOnWhite)
     EXPECT_EQ(thumbnail.pixel(64, 63), kWhite);
     EXPECT_EQ(thumbnail.pixel(63, 64), kWhite);
     EXPECT_EQ(thumbnail.pixel(127, 127), kWhite);
-    EXPECT_EQ(form->strips.BackgrndSource.pixel(0, 43), kRed);
-    EXPECT_EQ(form->strips.BackgrndSource.pixel(0, 44), kWhite);
-    EXPECT_EQ(form->strips.SoftSource.pixel(0, 0), kWhite);
+    EXPECT_EQ(form->editor().strips().BackgrndSource.pixel(0, 43), kRed);
+    EXPECT_EQ(form->editor().strips().BackgrndSource.pixel(0, 44), kWhite);
+    EXPECT_EQ(form->editor().strips().SoftSource.pixel(0, 0), kWhite);
     EXPECT_EQ(preview(0, 63), kRed);
     EXPECT_EQ(preview(0, 64), kWhite);
     EXPECT_EQ(preview(0, 127), kWhite);
@@ -110,7 +110,7 @@ TEST_F(BackgroundTest, NewPictureArrivesAtTheSlidersPositions)
     EXPECT_EQ(form->titleL->value(), 50);
     // Pure red at +50 turns (255, 108, 107); the other strips stay at 0.
     EXPECT_EQ(preview(0, 0), qRgb(255, 108, 107));
-    EXPECT_EQ(form->strips.TitleSource.pixel(0, 0), kRed);
+    EXPECT_EQ(form->editor().strips().TitleSource.pixel(0, 0), kRed);
     EXPECT_EQ(preview(0, 20), kBlack);
     EXPECT_EQ(preview(0, 110), kBlue);
 }

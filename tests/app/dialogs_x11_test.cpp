@@ -4,6 +4,7 @@
 #include "app/folderdialog.h"
 #include "app/opendialog.h"
 #include "support/cases.h"
+#include "support/fakedialogs.h"
 
 #include <QDir>
 #include <QFileSystemModel>
@@ -57,11 +58,12 @@ protected:
     QTemporaryDir dir;
     QString parent;
     QString chosen;
+    tavrenel::app::testing::FakeDialogs dialogs;
 };
 
 TEST_P(FolderDialogOnX11, LastFolderIsSelectedAndInView)
 {
-    FolderDialog dialog(nullptr, FolderRequest{QStringLiteral("t"), chosen});
+    FolderDialog dialog(dialogs, nullptr, FolderRequest{QStringLiteral("t"), chosen});
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     waitUntilRead(dialog);
@@ -89,10 +91,11 @@ TEST(FolderDialogOnX11User, ViewTheUserMovedStaysWhereItIs)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    tavrenel::app::testing::FakeDialogs dialogs;
     for (int i = 0; i < 200; ++i)
         ASSERT_TRUE(
             QDir().mkpath(dir.filePath(QStringLiteral("d%1").arg(i, 3, 10, QLatin1Char('0')))));
-    FolderDialog dialog(nullptr, FolderRequest{QStringLiteral("t"), dir.filePath("d150")});
+    FolderDialog dialog(dialogs, nullptr, FolderRequest{QStringLiteral("t"), dir.filePath("d150")});
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QTest::qWait(1000);

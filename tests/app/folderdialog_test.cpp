@@ -1,5 +1,6 @@
 #include "app/folderdialog.h"
 #include "support/cases.h"
+#include "support/fakedialogs.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -28,13 +29,15 @@ struct TitleCase
 
 class FolderTitle : public ::testing::TestWithParam<TitleCase>
 {
+protected:
+    tavrenel::app::testing::FakeDialogs dialogs;
 };
 
 TEST_P(FolderTitle, LineFeedCarriageReturnIsOneBreak)
 {
     const TitleCase &c = GetParam();
     EXPECT_EQ(lineBreaksForDisplay(QString::fromLatin1(c.title)), QString::fromLatin1(c.shown));
-    const FolderDialog dialog(nullptr, FolderRequest{QString::fromLatin1(c.title), {}});
+    const FolderDialog dialog(dialogs, nullptr, FolderRequest{QString::fromLatin1(c.title), {}});
     EXPECT_EQ(dialog.titleLabel()->text(), QString::fromLatin1(c.shown));
 }
 
@@ -54,26 +57,27 @@ class FolderDialogTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     QTemporaryDir dir;
+    tavrenel::app::testing::FakeDialogs dialogs;
 };
 
 TEST_F(FolderDialogTest, LastFolderPreselected)
 {
     const QString skins = dir.filePath("a/b/skins");
     ASSERT_TRUE(QDir().mkpath(skins));
-    const FolderDialog dialog(nullptr, FolderRequest{"t", skins});
+    const FolderDialog dialog(dialogs, nullptr, FolderRequest{"t", skins});
     EXPECT_EQ(dialog.selectedFolder(), skins);
     EXPECT_TRUE(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled());
 }
 
 TEST_F(FolderDialogTest, FirstUseStartsAtHome)
 {
-    const FolderDialog dialog(nullptr, FolderRequest{"t", QString()});
+    const FolderDialog dialog(dialogs, nullptr, FolderRequest{"t", QString()});
     EXPECT_EQ(dialog.selectedFolder(), QDir::toNativeSeparators(QDir::homePath()));
 }
 
 TEST_F(FolderDialogTest, VanishedLastFolderStartsAtHome)
 {
-    const FolderDialog dialog(nullptr, FolderRequest{"t", dir.filePath("gone")});
+    const FolderDialog dialog(dialogs, nullptr, FolderRequest{"t", dir.filePath("gone")});
     EXPECT_EQ(dialog.selectedFolder(), QDir::toNativeSeparators(QDir::homePath()));
 }
 
@@ -81,7 +85,7 @@ TEST_F(FolderDialogTest, VanishedLastFolderStartsAtHome)
 // its separator, ordinary folders without a trailing one.
 TEST_F(FolderDialogTest, RootIsOfferedAndAnswered)
 {
-    FolderDialog dialog(nullptr, FolderRequest{"t", QString()});
+    FolderDialog dialog(dialogs, nullptr, FolderRequest{"t", QString()});
     const QTreeView *tree = dialog.folderTree();
     EXPECT_FALSE(tree->rootIndex().isValid());
     const QModelIndex top = tree->model()->index(0, 0, tree->rootIndex());
@@ -95,7 +99,7 @@ TEST_F(FolderDialogTest, RootIsOfferedAndAnswered)
 TEST_F(FolderDialogTest, OwnedResizableAndNamed)
 {
     QWidget owner;
-    const FolderDialog dialog(&owner, FolderRequest{"t", dir.path()});
+    const FolderDialog dialog(dialogs, &owner, FolderRequest{"t", dir.path()});
     EXPECT_EQ(dialog.parentWidget(), &owner);
     EXPECT_TRUE(dialog.isSizeGripEnabled());
     EXPECT_EQ(dialog.objectName(), QStringLiteral("sd"));
@@ -106,7 +110,7 @@ TEST_F(FolderDialogTest, PathFieldShowsTheSelectedFolder)
 {
     const QString skins = dir.filePath("skins");
     ASSERT_TRUE(QDir().mkpath(skins));
-    FolderDialog dialog(nullptr, FolderRequest{"t", skins});
+    FolderDialog dialog(dialogs, nullptr, FolderRequest{"t", skins});
     EXPECT_EQ(dialog.pathField()->text(), QDir::toNativeSeparators(skins));
     dialog.selectFolder(dir.path());
     EXPECT_EQ(dialog.pathField()->text(), QDir::toNativeSeparators(dir.path()));
@@ -129,7 +133,7 @@ TEST_P(FolderTyped, TypedOrPastedPathIsTheAnswer)
     const TypedCase &c = GetParam();
     ASSERT_TRUE(QDir().mkpath(dir.filePath("a/b c")));
     ASSERT_TRUE(QDir().mkpath(dir.filePath("other")));
-    FolderDialog dialog(nullptr, FolderRequest{"t", dir.filePath("other")});
+    FolderDialog dialog(dialogs, nullptr, FolderRequest{"t", dir.filePath("other")});
     const QString typed =
         c.absolute ? dir.path() + QString::fromUtf8(c.typed) : QString::fromUtf8(c.typed);
     dialog.pathField()->clear();
@@ -161,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, FolderTyped,
 
 TEST_F(FolderDialogTest, NewFolderIsMadeInTheSelectedOneAndSelected)
 {
-    FolderDialog dialog(nullptr, FolderRequest{"t", dir.path()});
+    FolderDialog dialog(dialogs, nullptr, FolderRequest{"t", dir.path()});
     EXPECT_EQ(dialog.newFolderButton()->text(), QStringLiteral("New folder"));
     dialog.newFolderButton()->click();
     EXPECT_TRUE(QFileInfo(dir.filePath("New folder")).isDir());
@@ -177,7 +181,7 @@ TEST_F(FolderDialogTest, LongNamesScrollSidewaysInsteadOfBeingCut)
 {
     const QString name(200, u'x');
     ASSERT_TRUE(QDir(dir.path()).mkdir(name));
-    FolderDialog dialog(nullptr, FolderRequest{"t", dir.filePath(name)});
+    FolderDialog dialog(dialogs, nullptr, FolderRequest{"t", dir.filePath(name)});
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QTreeView *tree = dialog.folderTree();
@@ -186,5 +190,53 @@ TEST_F(FolderDialogTest, LongNamesScrollSidewaysInsteadOfBeingCut)
     EXPECT_GE(tree->columnWidth(0), textWidth);
     EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
 }
+
+struct MakeFailureCase
+{
+    const char *desc;
+    bool replaceWithFile; // a file where the selected folder was, else nothing
+    bool byButton;        // the "New folder" button, else createFolder()
+};
+
+class FolderThatCannotBeMade : public FolderDialogTest,
+                               public ::testing::WithParamInterface<MakeFailureCase>
+{
+};
+
+// The selected folder goes away under the dialog: the new folder cannot be
+// made there, which a warning over the dialog says, and the selection stays.
+TEST_P(FolderThatCannotBeMade, IsReportedOverTheDialogThroughTheSeam)
+{
+    const MakeFailureCase &c = GetParam();
+    const QString gone = dir.filePath("gone");
+    ASSERT_TRUE(QDir().mkpath(gone));
+    FolderDialog dialog(dialogs, nullptr, FolderRequest{"t", gone});
+    ASSERT_EQ(dialog.selectedFolder(), gone);
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    if (c.replaceWithFile) {
+        QFile file(gone);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    if (c.byButton)
+        dialog.newFolderButton()->click();
+    else
+        EXPECT_FALSE(dialog.createFolder());
+
+    ASSERT_EQ(dialogs.warnings.size(), 1u);
+    EXPECT_EQ(dialogs.warnings[0].caption, QStringLiteral("Choose Folder"));
+    EXPECT_EQ(dialogs.warnings[0].text,
+              QStringLiteral("A folder cannot be made in %1.").arg(QDir::toNativeSeparators(gone)));
+    EXPECT_EQ(dialogs.warnings[0].owner, &dialog);
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("/New folder")));
+    EXPECT_EQ(dialog.pathField()->text(), QDir::toNativeSeparators(gone));
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, FolderThatCannotBeMade,
+                         ::testing::Values(MakeFailureCase{"FolderRemoved", false, false},
+                                           MakeFailureCase{"FileInItsPlace", true, false},
+                                           MakeFailureCase{"ByTheButton", false, true}),
+                         tavrenel::testing::caseName);
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "app/brightnessslider.h"
-#include "app/history.h"
 #include "app/unit1.h"
+#include "edit/history.h"
 #include "support/cases.h"
 #include "windowfixture.h"
 
@@ -74,7 +74,7 @@ protected:
         showAndActivate();
     }
 
-    QUndoStack &history() const { return *form->history(); }
+    QUndoStack &history() const { return form->editor().history(); }
 
 public:
     static QPoint handleCentre(QSlider *slider)
@@ -391,7 +391,7 @@ TEST_F(HistoryTest, KeepsTheLastHundredStepsOfSmallPictures)
     EXPECT_EQ(history().count(), 100);
     for (int i = 0; i < history().count(); ++i) {
         const auto *step =
-            dynamic_cast<const ChangeCommand<TForm1::Background> *>(history().command(i));
+            dynamic_cast<const edit::ChangeCommand<edit::Picture> *>(history().command(i));
         ASSERT_NE(step, nullptr);
         EXPECT_LE(step->before().screen.width(), 128);
         EXPECT_LE(step->before().screen.height(), 128);

@@ -1,6 +1,6 @@
 #include "app/opendialog.h"
 #include "app/unit1.h"
-#include "formats_maker.h"
+#include "pictures/formats_maker.h"
 #include "support/cases.h"
 #include "support/specialfiles.h"
 #include "windowfixture.h"

@@ -1,6 +1,7 @@
 #include "app/placedialog.h"
 #include "app/unit1.h"
 #include "preview/placement.h"
+#include "support/cases.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QUndoStack>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -85,7 +87,7 @@ TEST_F(PlacePictureTest, TurnAndKeysThenOk)
     form->PlacePicture1->trigger();
     ASSERT_EQ(dialogs.modalDialogs, std::vector<QString>{"placeDialog"});
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
-    EXPECT_EQ(form->placement(), (Placement{90, 1, QPointF(82, 1)}));
+    EXPECT_EQ(form->editor().edit().picture.placement, (Placement{90, 1, QPointF(82, 1)}));
 
     const QImage &screen = form->openi->picture();
     const QImage &thumbnail = form->backgr->picture();
@@ -94,7 +96,7 @@ TEST_F(PlacePictureTest, TurnAndKeysThenOk)
     EXPECT_EQ(screen.pixel(117, 127), marked(128, 0));
     EXPECT_EQ(screen.pixel(118, 0), kWhite); // beyond the turned picture's right edge
     EXPECT_EQ(thumbnail, screen);
-    EXPECT_EQ(form->strips.SoftSource.pixel(5, 0), marked(111, 112));
+    EXPECT_EQ(form->editor().strips().SoftSource.pixel(5, 0), marked(111, 112));
 }
 
 TEST_F(PlacePictureTest, CancelRestoresEverything)
@@ -115,15 +117,15 @@ TEST_F(PlacePictureTest, CancelRestoresEverything)
     EXPECT_NE(during.pixel(64, 64), kWhite);
     EXPECT_EQ(form->openi->picture(), before);
     EXPECT_EQ(form->Imag->picture(), preview);
-    EXPECT_EQ(form->placement(), Placement{});
+    EXPECT_EQ(form->editor().edit().picture.placement, Placement{});
 }
 
 TEST_F(PlacePictureTest, NewPictureStartsAtTheDefault)
 {
     form->applyPlacement(Placement{180, 0.5, QPointF(3, 4)});
-    EXPECT_EQ(form->placement(), (Placement{180, 0.5, QPointF(3, 4)}));
+    EXPECT_EQ(form->editor().edit().picture.placement, (Placement{180, 0.5, QPointF(3, 4)}));
     choose(path("marked.bmp"));
-    EXPECT_EQ(form->placement(), Placement{});
+    EXPECT_EQ(form->editor().edit().picture.placement, Placement{});
     EXPECT_EQ(form->openi->picture().pixel(5, 6), marked(5, 6));
 }
 
@@ -136,7 +138,96 @@ TEST_F(PlacePictureTest, PictureGoneChangesNothing)
     EXPECT_TRUE(dialogs.modalDialogs.empty());
     EXPECT_THROW(form->applyPlacement(Placement{90, 1, {}}), Error);
     EXPECT_EQ(form->openi->picture(), before);
-    EXPECT_EQ(form->placement(), Placement{});
+    EXPECT_EQ(form->editor().edit().picture.placement, Placement{});
+}
+
+struct OkCase
+{
+    const char *desc;
+    bool settled; // the last change came to rest before OK
+};
+
+class PlacePictureOk : public PlacePictureTest, public ::testing::WithParamInterface<OkCase>
+{
+};
+
+// OK commits the screen the settled preview read: the file is replaced by an
+// all-green picture before OK, and the committed screen still shows the
+// marked one. Only a change that had no time to settle is read at OK (and so
+// shows green). Either way OK draws the preview once.
+TEST_P(PlacePictureOk, CommitsTheSettledScreenWithoutReadingAgain)
+{
+    const OkCase &c = GetParam();
+    const QImage before = form->openi->picture();
+    QImage previewed;
+    QSignalSpy redraws(form->Imag, &PictureBox::pictureChanged);
+    dialogs.onModal = [&](QDialog *d) {
+        auto *dialog = qobject_cast<PlaceDialog *>(d);
+        ASSERT_TRUE(dialog);
+        if (c.settled)
+            dialog->fitButton->click(); // a button's change is at rest at once
+        else
+            dialog->moveByScreenPixels(1, 0); // OK comes before the pause ends
+        previewed = form->openi->picture();
+        writePicture(path("marked.bmp"), filled({300, 200}, kGreen), "bmp");
+        redraws.clear();
+        dialog->okButton->click();
+    };
+    form->PlacePicture1->trigger();
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+    EXPECT_EQ(redraws.count(), 1);
+    EXPECT_EQ(form->Undo1->text(), QStringLiteral("Undo Placement"));
+    const QImage &committed = form->editor().edit().picture.screen;
+    EXPECT_EQ(form->openi->picture(), committed);
+    if (c.settled) {
+        EXPECT_EQ(form->editor().edit().picture.placement,
+                  (Placement{0, 128.0 / 300, QPointF(0, -50)}));
+        EXPECT_EQ(committed, previewed);
+        EXPECT_EQ(committed.pixel(64, 0), kWhite);
+        EXPECT_NE(committed.pixel(64, 64), kGreen);
+    } else {
+        EXPECT_EQ(form->editor().edit().picture.placement, (Placement{0, 1, QPointF(1, 0)}));
+        EXPECT_EQ(committed.pixel(0, 0), kGreen);
+        EXPECT_EQ(committed.pixel(127, 127), kGreen);
+    }
+    // Undo brings back the screen the dialog found, from the history.
+    form->Undo1->trigger();
+    EXPECT_EQ(form->openi->picture(), before);
+    EXPECT_EQ(form->editor().edit().picture.placement, Placement{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ok, PlacePictureOk,
+                         ::testing::Values(OkCase{"SettledPreviewIsKept", true},
+                                           OkCase{"UnsettledChangeIsReadAtOk", false}),
+                         tavrenel::testing::caseName);
+
+TEST_F(PlacePictureTest, CancelDrawsTheScreenBeforeOnceAndLeavesNoStep)
+{
+    const int steps = form->editor().history().count();
+    QSignalSpy redraws(form->Imag, &PictureBox::pictureChanged);
+    dialogs.onModal = [&](QDialog *d) {
+        auto *dialog = qobject_cast<PlaceDialog *>(d);
+        dialog->turnLeftButton->click();
+        redraws.clear();
+        dialog->cancelButton->click();
+    };
+    form->PlacePicture1->trigger();
+    EXPECT_EQ(redraws.count(), 1);
+    EXPECT_EQ(form->editor().history().count(), steps);
+}
+
+TEST_F(PlacePictureTest, OkWithoutAChangeReadsNothingAndLeavesNoStep)
+{
+    const int steps = form->editor().history().count();
+    const QImage before = form->openi->picture();
+    dialogs.onModal = [&](QDialog *d) {
+        writePicture(path("marked.bmp"), filled({300, 200}, kGreen), "bmp");
+        qobject_cast<PlaceDialog *>(d)->okButton->click();
+    };
+    form->PlacePicture1->trigger();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+    EXPECT_EQ(form->openi->picture(), before);
+    EXPECT_EQ(form->editor().history().count(), steps);
 }
 
 // The dialog on its own, over a 400 x 300 overview whose camera turn is 270.

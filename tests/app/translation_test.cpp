@@ -95,7 +95,7 @@ WindowTexts windowTexts()
     if (!dialogs.errors.isEmpty())
         texts.startError = dialogs.errors.front().replace(folder.path(), QStringLiteral("<dir>"));
 
-    FolderDialog dialog(nullptr, {saveFolderTitle(0), folder.path()});
+    FolderDialog dialog(dialogs, nullptr, {saveFolderTitle(0), folder.path()});
     texts.folderDialogTitle = dialog.windowTitle();
     texts.folderPrompt = dialog.findChild<QLabel *>(QStringLiteral("title"))->text();
     const auto *buttons = dialog.findChild<QDialogButtonBox *>();

@@ -2,8 +2,8 @@
 // and the Zoom window.
 #include "app/unit1.h"
 #include "app/zoomwindow.h"
-#include "export/rgb565.h"
-#include "export/stripfile.h"
+#include "handset/rgb565.h"
+#include "handset/stripfile.h"
 #include "preview/builtin.h"
 #include "support/gradient.h"
 #include "windowfixture.h"
@@ -24,7 +24,7 @@
 namespace tavrenel::app {
 namespace {
 
-using exporting::Dithering;
+using handset::Dithering;
 using testing::MainWindowTest;
 
 TEST_F(MainWindowTest, ViewMenuHoldsTheHandsetColoursZoomAndDithering)
@@ -52,13 +52,13 @@ TEST_F(MainWindowTest, ViewMenuHoldsTheHandsetColoursZoomAndDithering)
     EXPECT_TRUE(form->None1->isChecked());
     EXPECT_FALSE(form->Ordered881->isChecked());
     EXPECT_FALSE(form->Errordiffusion1->isChecked());
-    EXPECT_EQ(form->dithering(), Dithering::None);
+    EXPECT_EQ(form->editor().edit().dithering, Dithering::None);
 }
 
 TEST_F(MainWindowTest, ChoosingADitheringMovesTheCheckMark)
 {
     form->Errordiffusion1->trigger();
-    EXPECT_EQ(form->dithering(), Dithering::Diffusion);
+    EXPECT_EQ(form->editor().edit().dithering, Dithering::Diffusion);
     EXPECT_FALSE(form->None1->isChecked());
     EXPECT_TRUE(form->Errordiffusion1->isChecked());
     // As an undo would put it back: the menu follows.
@@ -96,7 +96,7 @@ TEST_P(HandsetView, ShowsTheSavedBytesWidened)
     form->sx2->trigger();
     (form.get()->*c.item)->trigger();
     form->Handsetcolours161->trigger();
-    ASSERT_TRUE(form->handsetColours());
+    ASSERT_TRUE(form->editor().edit().handsetColours);
 
     ASSERT_TRUE(QDir().mkpath(path("saved")));
     dialogs.folderAnswers.push_back(path("saved"));
@@ -105,7 +105,7 @@ TEST_P(HandsetView, ShowsTheSavedBytesWidened)
     QImage saved(128, 128, QImage::Format_RGB32);
     int top = 0;
     for (const char *name : {"saved/title2.ani", "saved/backgrnd2.ani", "saved/soft2.ani"}) {
-        const QImage strip = exporting::readStripFile(path(QString::fromLatin1(name)));
+        const QImage strip = handset::readStripFile(path(QString::fromLatin1(name)));
         for (int y = 0; y < strip.height(); ++y)
             for (int x = 0; x < 128; ++x)
                 saved.setPixel(x, top + y, strip.pixel(x, y));

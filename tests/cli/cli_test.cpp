@@ -1,5 +1,6 @@
 // tavrenel-export run as a separate process, the way scripts use it.
-#include "export/rgb565.h"
+#include "handset/dithering.h"
+#include "handset/rgb565.h"
 #include "preview/builtin.h"
 #include "support/cases.h"
 #include "support/files.h"
@@ -206,7 +207,8 @@ TEST_P(ExportPreview, StripsUnderThePatternsOverlay)
                               readFile(kGoldenFolder + "/backgrnd1.ani") +
                               readFile(kGoldenFolder + "/soft1.ani");
     ASSERT_EQ(screen.size(), 128 * 128 * 2);
-    const QByteArray packed = tavrenel::exporting::BitmapToRGB565(preview);
+    const tavrenel::handset::Rgb565Picture packed =
+        tavrenel::handset::packPicture(preview, tavrenel::handset::Dithering::None);
     int overlayPixels = 0;
     int mismatches = 0;
     for (int y = 0; y < 128; ++y) {
@@ -215,8 +217,9 @@ TEST_P(ExportPreview, StripsUnderThePatternsOverlay)
             const QRgb o = overlay.pixel(x, y);
             const bool see_through = qRed(o) == 255 && qGreen(o) == 255 && qBlue(o) == 255;
             overlayPixels += see_through ? 0 : 1;
-            const bool ok = see_through ? packed.mid(at, 2) == screen.mid(at, 2)
-                                        : preview.pixel(x, y) == (o | 0xff000000u);
+            const auto saved = quint16(quint8(screen[at]) | (quint8(screen[at + 1]) << 8));
+            const bool ok =
+                see_through ? packed.at(x, y) == saved : preview.pixel(x, y) == (o | 0xff000000u);
             mismatches += ok ? 0 : 1;
         }
     }
@@ -255,8 +258,17 @@ TEST_P(DecodeProgram, GivesBackThePackedColours)
     const QImage picture(png);
     ASSERT_EQ(picture.size(), QSize(128, c.height));
     EXPECT_EQ(picture.pixel(c.x, c.y), c.colour);
-    EXPECT_TRUE(tavrenel::exporting::BitmapToRGB565(picture) ==
-                readFile(kGoldenFolder + "/" + c.file));
+    // Packed again, every pixel gives back the file's value.
+    const QByteArray file = readFile(kGoldenFolder + "/" + c.file);
+    const tavrenel::handset::Rgb565Picture packed =
+        tavrenel::handset::packPicture(picture, tavrenel::handset::Dithering::None);
+    ASSERT_EQ(file.size(), qsizetype(packed.values.size()) * 2);
+    int mismatches = 0;
+    for (std::size_t i = 0; i < packed.values.size(); ++i)
+        mismatches +=
+            packed.values[i] == quint16(quint8(file[2 * i]) | (quint8(file[2 * i + 1]) << 8)) ? 0
+                                                                                              : 1;
+    EXPECT_EQ(mismatches, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DecodeProgram,
@@ -411,6 +423,11 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "tavrenel-export: the point -256,0 puts the 128 x 128 picture wholly off the "
                     "screen"},
+        FailureCase{"point_far_off_in_plain_digits",
+                    {"--out", "{dir}/out", "--at", "2147450000,0.5", "{picture}"},
+                    2,
+                    "tavrenel-export: the point 2147450000,0.5 puts the 128 x 128 picture wholly "
+                    "off the screen"},
         FailureCase{"decode_without_png",
                     {"--decode", "{dir}/short.ani"},
                     2,
@@ -581,7 +598,7 @@ TEST_P(HandsetPreview, IsTheWrittenFilesWidenedUnderTheOverlay)
             const auto v = quint16(quint8(screen[at]) | (quint8(screen[at + 1]) << 8));
             const QRgb o = overlay.pixel(x / k, y / k);
             const QRgb expected =
-                (o & 0xffffff) == 0xffffff ? tavrenel::exporting::rgbFromRgb565(v) : o;
+                (o & 0xffffff) == 0xffffff ? tavrenel::handset::rgbFromRgb565(v) : o;
             mismatches += handset.pixel(x, y) == expected ? 0 : 1;
         }
     }

@@ -1,5 +1,6 @@
 #include "base/bitmap.h"
 #include "export/pipeline.h"
+#include "support/cases.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ bool operator==(const Step &a, const Step &b)
     return a.strip == b.strip && a.title == b.title && a.backgrnd == b.backgrnd && a.soft == b.soft;
 }
 
-// The order the editor's redraws see: each strip adjusted in turn, the later
+// The order a caller following each step sees: each strip adjusted in turn, the later
 // ones still as they were. White at -200 is (42, 42, 42), black at +200 is
 // (212, 212, 212), white at -50 is (202, 202, 202).
 TEST(CutAndAdjust, AdjustsTitleThenBackgroundThenSoftKey)
@@ -63,6 +64,48 @@ TEST(CutAndAdjust, StripsAtGivesTheSameSet)
         EXPECT_EQ(strips.source(strip), fresh.source(strip));
         EXPECT_EQ(strips.adjusted(strip), fresh.adjusted(strip));
     }
+}
+
+struct AreaCase
+{
+    const char *desc;
+    QSize pictureSize;
+    int x, y;
+    QRgb expected;
+};
+
+class UsedArea : public ::testing::TestWithParam<AreaCase>
+{
+};
+
+// Pictures come in as their decoded top-left part (at most 128 x 128).
+TEST_P(UsedArea, TopLeftAtOneToOneWhiteElsewhere)
+{
+    const AreaCase &c = GetParam();
+    QImage pixels(c.pictureSize.boundedTo({128, 128}), kBitmapFormat);
+    pixels.fill(qRgb(10, 20, 30));
+    const QImage screen = preview::usedArea(pixels);
+    ASSERT_EQ(screen.size(), QSize(128, 128));
+    EXPECT_EQ(screen.pixel(c.x, c.y), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, UsedArea,
+    ::testing::Values(
+        AreaCase{"small_picture_corner", {64, 64}, 63, 63, qRgb(10, 20, 30)},
+        AreaCase{"small_picture_right_is_white", {64, 64}, 64, 0, qRgb(255, 255, 255)},
+        AreaCase{"small_picture_below_is_white", {64, 64}, 0, 64, qRgb(255, 255, 255)},
+        AreaCase{"large_picture_fills", {200, 300}, 127, 127, qRgb(10, 20, 30)}),
+    tavrenel::testing::caseName);
+
+TEST(StripsAt, EachStripAtItsOwnPosition)
+{
+    const QImage screen = whiteBitmap({128, 128});
+    const preview::StripSet strips = exporting::stripsAt(screen, {-50, -200, 0});
+    // White at -50 -> (202,202,202); at -200 -> (42,42,42); at 0 stays white.
+    EXPECT_EQ(strips.TitleAdjusted.pixel(5, 5), qRgb(202, 202, 202));
+    EXPECT_EQ(strips.BackgrndAdjusted.pixel(5, 5), qRgb(42, 42, 42));
+    EXPECT_EQ(strips.SoftAdjusted.pixel(5, 5), qRgb(255, 255, 255));
 }
 
 } // namespace

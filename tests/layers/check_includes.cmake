@@ -1,9 +1,9 @@
-# Preprocesses two one-line files with a layer's include path: one includes
-# a header the layer may use and must be found, the other includes a header
-# of a higher layer and must not be. The first shows that the second fails
-# for the right reason.
+# Preprocesses one-line files with a layer's include path: one includes a
+# header the layer may use and must be found, each of the others includes a
+# header of a higher layer and must not be. The first shows that the others
+# fail for the right reason.
 #   cmake -DCOMPILER=... -DINCLUDES=dir;dir... -DALLOWED=folder/name.h
-#         -DFORBIDDEN=folder/name.h -DWORK_DIR=... -P check_includes.cmake
+#         -DFORBIDDEN=folder/name.h[,folder/name.h...] -DWORK_DIR=... -P check_includes.cmake
 foreach(var COMPILER INCLUDES ALLOWED FORBIDDEN WORK_DIR)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "check_includes.cmake: ${var} is not set")
@@ -33,12 +33,15 @@ if(NOT allowed_result EQUAL 0)
     message(FATAL_ERROR "${ALLOWED} should be found but is not:\n${allowed_output}")
 endif()
 
-preprocess(${FORBIDDEN} forbidden_result forbidden_output)
-if(forbidden_result EQUAL 0)
-    message(FATAL_ERROR "${FORBIDDEN} is within reach although its layer is higher")
-endif()
-string(FIND "${forbidden_output}" "${FORBIDDEN}" at)
-if(at EQUAL -1)
-    message(FATAL_ERROR "${FORBIDDEN} failed for another reason:\n${forbidden_output}")
-endif()
-message(STATUS "${ALLOWED} is found, ${FORBIDDEN} is not")
+string(REPLACE "," ";" forbidden_headers "${FORBIDDEN}")
+foreach(forbidden IN LISTS forbidden_headers)
+    preprocess(${forbidden} forbidden_result forbidden_output)
+    if(forbidden_result EQUAL 0)
+        message(FATAL_ERROR "${forbidden} is within reach although its layer is higher")
+    endif()
+    string(FIND "${forbidden_output}" "${forbidden}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${forbidden} failed for another reason:\n${forbidden_output}")
+    endif()
+    message(STATUS "${ALLOWED} is found, ${forbidden} is not")
+endforeach()

@@ -3,8 +3,8 @@
 #include "preview/bmp.h"
 #include "preview/picture.h"
 
-#include "bmp_maker.h"
-#include "pixels.h"
+#include "pictures/bmp_maker.h"
+#include "pictures/pixels.h"
 #include "support/cases.h"
 #include "support/decode.h"
 

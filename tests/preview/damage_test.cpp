@@ -1,10 +1,10 @@
 #include "base/error.h"
 #include "preview/picture.h"
 
-#include "formats_maker.h"
-#include "jpeg_maker.h"
-#include "pixels.h"
-#include "png_maker.h"
+#include "pictures/formats_maker.h"
+#include "pictures/jpeg_maker.h"
+#include "pictures/pixels.h"
+#include "pictures/png_maker.h"
 #include "support/cases.h"
 #include "support/decode.h"
 

@@ -5,10 +5,10 @@
 #include "preview/tiff.h"
 #include "preview/webp.h"
 
-#include "formats_maker.h"
-#include "jpeg_maker.h"
-#include "pixels.h"
-#include "png_maker.h"
+#include "pictures/formats_maker.h"
+#include "pictures/jpeg_maker.h"
+#include "pictures/pixels.h"
+#include "pictures/png_maker.h"
 #include "support/cases.h"
 #include "support/decode.h"
 

@@ -7,8 +7,8 @@
 #include "preview/placement.h"
 #include "preview/region.h"
 
-#include "formats_maker.h"
-#include "pixels.h"
+#include "pictures/formats_maker.h"
+#include "pictures/pixels.h"
 #include "support/cases.h"
 
 #include <QFile>

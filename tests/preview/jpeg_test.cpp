@@ -3,8 +3,8 @@
 #include "preview/jpeg.h"
 #include "preview/picture.h"
 
-#include "jpeg_maker.h"
-#include "pixels.h"
+#include "pictures/jpeg_maker.h"
+#include "pictures/pixels.h"
 #include "support/cases.h"
 #include "support/decode.h"
 

@@ -8,11 +8,11 @@
 #include "preview/strips.h"
 #include "support/decode.h"
 
-#include "bmp_maker.h"
-#include "formats_maker.h"
-#include "jpeg_maker.h"
-#include "pixels.h"
-#include "png_maker.h"
+#include "pictures/bmp_maker.h"
+#include "pictures/formats_maker.h"
+#include "pictures/jpeg_maker.h"
+#include "pictures/pixels.h"
+#include "pictures/png_maker.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -409,7 +409,23 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"inside_turned_only", {90, 1, QPointF(0, 250)}, ""},
         ProblemCase{"half_scale_above",
                     {0, 0.5, QPointF(0, -256)},
-                    "the point 0,-256 puts the 300 x 200 picture wholly off the screen"}),
+                    "the point 0,-256 puts the 300 x 200 picture wholly off the screen"},
+        // Numbers in plain decimals, every digit kept, never an exponent.
+        ProblemCase{"far_point_in_all_its_digits",
+                    {0, 1, QPointF(2147450000, 0)},
+                    "the point 2147450000,0 puts the 300 x 200 picture wholly off the screen"},
+        ProblemCase{"fractions_of_a_pixel",
+                    {0, 1, QPointF(-128.5, 12.25)},
+                    "the point -128.5,12.25 puts the 300 x 200 picture wholly off the screen"},
+        ProblemCase{"tiny_fraction_without_exponent",
+                    {0, 1, QPointF(0.0000001, -1000)},
+                    "the point 0.0000001,-1000 puts the 300 x 200 picture wholly off the screen"},
+        ProblemCase{"tiny_scale_without_exponent",
+                    {0, 0.00001, {}},
+                    "the scale must be from 1/256 to 16, not 0.00001"},
+        ProblemCase{"huge_scale_without_exponent",
+                    {0, 1e20, {}},
+                    "the scale must be from 1/256 to 16, not 100000000000000000000"}),
     [](const auto &p) { return std::string(p.param.desc); });
 
 // The default placement of a file gives the very screen of the used area.

@@ -4,8 +4,8 @@
 #include "preview/limits.h"
 #include "preview/picture.h"
 
-#include "pixels.h"
-#include "png_maker.h"
+#include "pictures/pixels.h"
+#include "pictures/png_maker.h"
 #include "support/cases.h"
 #include "support/files.h"
 

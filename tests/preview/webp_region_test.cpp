@@ -4,8 +4,8 @@
 #include "preview/picture.h"
 #include "preview/webp.h"
 
-#include "formats_maker.h"
-#include "pixels.h"
+#include "pictures/formats_maker.h"
+#include "pictures/pixels.h"
 #include "support/cases.h"
 #include "support/files.h"
 

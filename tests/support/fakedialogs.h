@@ -35,6 +35,7 @@ public:
     std::vector<QWidget *> folderOwners; // the owner of each folder request, in step
     QStringList errors;
     std::vector<Information> informations;
+    std::vector<Information> warnings;
     std::vector<QUrl> openedUrls;
     std::vector<QString> modalDialogs; // objectNames, in order
     // Runs when an error box would show, e.g. to look at the windows then.
@@ -65,6 +66,11 @@ public:
     void showInformation(QWidget *owner, const QString &caption, const QString &text) override
     {
         informations.push_back({caption, text, owner});
+    }
+
+    void showWarning(QWidget *owner, const QString &caption, const QString &text) override
+    {
+        warnings.push_back({caption, text, owner});
     }
 
     void openWithDesktop(const QUrl &url) override { openedUrls.push_back(url); }
