@@ -35,18 +35,16 @@ namespace {
 // ---------------------------------------------------------------------------
 // Pictures
 
-// A lossy picture whose loop filter is the simple one, which the decoder
-// skips above and left of a crop (the strong one, encodeWebp's, it never skips).
-QByteArray encodeSimpleFilter(const WebpForm &form)
+// The form's source picture encoded with the encoder's settings as `configure`
+// sets them.
+template <typename Configure> QByteArray encodeWith(const WebpForm &form, Configure configure)
 {
     const QImage source = testpictures::webpSource(form);
     WebPConfig config;
     EXPECT_TRUE(WebPConfigInit(&config));
-    config.quality = 80;
-    config.filter_type = 0;
-    config.filter_strength = 60;
     WebPPicture picture;
     EXPECT_TRUE(WebPPictureInit(&picture));
+    configure(config, picture);
     picture.width = form.width;
     picture.height = form.height;
     EXPECT_TRUE(WebPPictureImportRGBA(&picture, source.constBits(), int(source.bytesPerLine())));
@@ -61,31 +59,27 @@ QByteArray encodeSimpleFilter(const WebpForm &form)
     return bytes;
 }
 
+// A lossy picture whose loop filter is the simple one, which the decoder
+// skips above and left of a crop (the strong one, encodeWebp's, it never skips).
+QByteArray encodeSimpleFilter(const WebpForm &form)
+{
+    return encodeWith(form, [](WebPConfig &config, WebPPicture &) {
+        config.quality = 80;
+        config.filter_type = 0;
+        config.filter_strength = 60;
+    });
+}
+
 // A lossless picture, encoded as fast as the encoder goes (and so larger:
 // its data comes to the decoder in more pieces).
 QByteArray encodeFastLossless(const WebpForm &form)
 {
-    const QImage source = testpictures::webpSource(form);
-    WebPConfig config;
-    EXPECT_TRUE(WebPConfigInit(&config));
-    config.lossless = 1;
-    config.method = 0;
-    config.quality = 0;
-    WebPPicture picture;
-    EXPECT_TRUE(WebPPictureInit(&picture));
-    picture.use_argb = 1;
-    picture.width = form.width;
-    picture.height = form.height;
-    EXPECT_TRUE(WebPPictureImportRGBA(&picture, source.constBits(), int(source.bytesPerLine())));
-    WebPMemoryWriter writer;
-    WebPMemoryWriterInit(&writer);
-    picture.writer = WebPMemoryWrite;
-    picture.custom_ptr = &writer;
-    EXPECT_TRUE(WebPEncode(&config, &picture));
-    QByteArray bytes(reinterpret_cast<const char *>(writer.mem), qsizetype(writer.size));
-    WebPMemoryWriterClear(&writer);
-    WebPPictureFree(&picture);
-    return bytes;
+    return encodeWith(form, [](WebPConfig &config, WebPPicture &picture) {
+        config.lossless = 1;
+        config.method = 0;
+        config.quality = 0;
+        picture.use_argb = 1;
+    });
 }
 
 // Bits written from the lowest of each byte on, as a lossless stream has them.
