@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -41,6 +42,17 @@ AreaChooser topLeftArea(QSize area);
 // The whole picture at 1:1 (within the readers' caps).
 AreaChooser wholeArea();
 
+// How a file describes the colours of its samples. Readers fill it in as
+// they find it; the pixels themselves are left as stored.
+struct PictureColour
+{
+    QByteArray iccProfile; // an embedded ICC profile as stored; empty when none
+    // Code points of ITU-T H.273 where the file gives them instead of a
+    // profile (the nclx colour of HEIF and AVIF); 2 means unspecified.
+    int primaries = 2;
+    int transfer = 2;
+};
+
 // Decoded pixels of a part of a picture.
 struct PictureRegion
 {
@@ -48,6 +60,7 @@ struct PictureRegion
     int reduction = 1;
     QPoint origin; // the top-left of `pixels` in the reduced picture
     QImage pixels; // kBitmapFormat
+    PictureColour colour;
 };
 
 // Builds a region from the rows of a picture as a reader produces them, top
