@@ -176,6 +176,11 @@ void TForm1::createViewMenu()
                 [this, dithering] { run([&] { m_editor.setDithering(dithering); }); });
         *items[i].first = item;
     }
+
+    Usecolourprofile1 = action(View1, "Usecolourprofile1", tr("Use the picture's colour profile"));
+    Usecolourprofile1->setCheckable(true);
+    connect(Usecolourprofile1, &QAction::triggered, this,
+            [this] { run([this] { Usecolourprofile1Click(); }); });
 }
 
 void TForm1::createControls()

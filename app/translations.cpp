@@ -13,7 +13,7 @@ namespace tavrenel::app {
 namespace {
 
 // The messages of the layers below the windows that can reach the editor's
-// error box, and those of failureMessage; %1 stands for a file name, a number
+// error box or status line, and those of failureMessage; %1 stands for a file name, a number
 // or a library's own words.
 constexpr const char *kMessageContext = "tavrenel::Error";
 constexpr std::array kMessageForms{
@@ -32,6 +32,10 @@ constexpr std::array kMessageForms{
     QT_TRANSLATE_NOOP("tavrenel::Error", "Out of memory"),
     QT_TRANSLATE_NOOP("tavrenel::Error", "Unexpected error: %1"),
     QT_TRANSLATE_NOOP("tavrenel::Error", "Unexpected error"),
+    // The status line's notes on a picture's colour profile
+    // (preview::colourNoteMessage).
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Colour profile damaged: not used"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Colour profile unsuitable: not used"),
 };
 
 // "ru_RU.UTF-8@latin" -> "ru_RU"

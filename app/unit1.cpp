@@ -107,6 +107,10 @@ void TForm1::refresh()
         sliders[strip]->setValue(edit.positions[strip]);
     }
     Handsetcolours161->setChecked(edit.handsetColours);
+    Usecolourprofile1->setChecked(edit.picture.colourProfile);
+    // The status line tells when the picture in use was read without the
+    // colour profile it was asked to use; it is empty otherwise.
+    statusPanel0->setText(translatedMessage(preview::colourNoteMessage(edit.picture.colourNote)));
     None1->setChecked(edit.dithering == handset::Dithering::None);
     Ordered881->setChecked(edit.dithering == handset::Dithering::Ordered);
     Errordiffusion1->setChecked(edit.dithering == handset::Dithering::Diffusion);
@@ -230,17 +234,38 @@ void TForm1::loadBackground(const QString &path)
     // Read in full before anything is touched: a picture that fails to load
     // leaves the thumbnail, the strips and the preview with the last good
     // one. The step keeps only the placed screen, so undo never reads a file.
-    const preview::PlacedPicture picture = preview::loadPlaced(path);
-    m_editor.takePicture({path, picture.placement, picture.screen});
+    // The picture is read with its colour profile when the item is checked.
+    const edit::Picture &inUse = m_editor.edit().picture;
+    const preview::PlacedPicture picture = preview::loadPlaced(path, {}, inUse.profileUse());
+    m_editor.takePicture(
+        {path, picture.placement, picture.screen, inUse.colourProfile, picture.colourNote});
 }
 
 void TForm1::applyPlacement(const preview::Placement &placement)
 {
-    const QString &path = m_editor.edit().picture.path;
-    if (path.isEmpty())
+    const edit::Picture &picture = m_editor.edit().picture;
+    if (picture.path.isEmpty())
         return;
-    const preview::PlacedPicture placed = preview::loadPlaced(path, placement);
-    m_editor.setPlacement(placed.placement, placed.screen);
+    const preview::PlacedPicture placed =
+        preview::loadPlaced(picture.path, placement, picture.profileUse());
+    m_editor.setPlacement(placed.placement, placed.screen, placed.colourNote);
+}
+
+void TForm1::Usecolourprofile1Click()
+{
+    const bool on = Usecolourprofile1->isChecked();
+    // The mark follows the edit: until the picture has been read again it
+    // shows the setting in use, and a read that fails leaves it so.
+    Usecolourprofile1->setChecked(!on);
+    const edit::Picture &picture = m_editor.edit().picture;
+    if (picture.path.isEmpty()) {
+        m_editor.setColourProfile(on, picture.screen, preview::ColourNote::None);
+        return;
+    }
+    const preview::PlacedPicture placed =
+        preview::loadPlaced(picture.path, picture.placement,
+                            on ? preview::ProfileUse::Apply : preview::ProfileUse::Ignore);
+    m_editor.setColourProfile(on, placed.screen, placed.colourNote);
 }
 
 void TForm1::moveBeside(QWidget &window, QSize size, std::optional<int> clearOf) const
@@ -257,8 +282,8 @@ void TForm1::PlacePicture1Click()
         return;
     // The whole picture at a reduced size; a picture that no longer loads
     // stops the command here, with nothing changed.
-    const preview::PictureRegion overview =
-        preview::loadOverview(before.path, PlaceDialog::overviewBounds(devicePixelRatio()));
+    const preview::PictureRegion overview = preview::loadOverview(
+        before.path, PlaceDialog::overviewBounds(devicePixelRatio()), before.profileUse());
 
     PlaceDialog dialog(overview, before.placement, this);
     dialog.adjustSize();
@@ -274,7 +299,7 @@ void TForm1::PlacePicture1Click()
         preview::Placement asked;
         preview::PlacedPicture placed;
     };
-    Exact exact{before.placement, {{}, before.placement, before.screen}};
+    Exact exact{before.placement, {{}, before.placement, before.screen, before.colourNote}};
     connect(&dialog, &PlaceDialog::placementChanged, this,
             [&](const preview::Placement &placement, bool settled) {
                 run([&] {
@@ -283,7 +308,8 @@ void TForm1::PlacePicture1Click()
                                               preview::placeOnScreen(overview, placement));
                         return;
                     }
-                    exact = {placement, preview::loadPlaced(before.path, placement)};
+                    exact = {placement,
+                             preview::loadPlaced(before.path, placement, before.profileUse())};
                     m_editor.tryPlacement(exact.placed.placement, exact.placed.screen);
                 });
             });
@@ -296,12 +322,13 @@ void TForm1::PlacePicture1Click()
     // time to settle is read now.
     try {
         if (exact.asked != dialog.placement())
-            exact = {dialog.placement(), preview::loadPlaced(before.path, dialog.placement())};
+            exact = {dialog.placement(),
+                     preview::loadPlaced(before.path, dialog.placement(), before.profileUse())};
     } catch (...) {
         m_editor.tryPlacement(before.placement, before.screen);
         throw;
     }
-    m_editor.setPlacement(exact.placed.placement, exact.placed.screen);
+    m_editor.setPlacement(exact.placed.placement, exact.placed.screen, exact.placed.colourNote);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event)

@@ -16,7 +16,8 @@
 //     N2 Editing: Undo1, Redo1, N16 (separator), N10 Skin, N15 Background
 //                 images, PlacePicture1 Place picture
 //     View1 View: Handsetcolours161 Handset colours, Zoom1 Zoom, Dithering1
-//                 Dithering (None1, Ordered881, Errordiffusion1)
+//                 Dithering (None1, Ordered881, Errordiffusion1),
+//                 Usecolourprofile1 Use the picture's colour profile
 //     N3 Help:    N4 Information, Informationru1 Information_ru, N5
 //                 (separator), N6 About
 //   od, sd      the settings of the open-picture and the folder dialog
@@ -105,12 +106,13 @@ public:
     QAction *None1 = nullptr;
     QAction *Ordered881 = nullptr;
     QAction *Errordiffusion1 = nullptr;
+    QAction *Usecolourprofile1 = nullptr; // checkable, off at start
 
     PictureBox *ima1 = nullptr;
     PictureBox *Imag = nullptr;
     PictureBox *openi = nullptr;
     QStatusBar *StatusBar1 = nullptr;
-    QLabel *statusPanel0 = nullptr; // 250 wide, empty
+    QLabel *statusPanel0 = nullptr; // 250 wide: what became of the picture's colour profile
     QLabel *statusPanel1 = nullptr; // 50 wide, the maker's credit
     QGroupBox *GroupBox1 = nullptr;
     QComboBox *sx = nullptr;
@@ -155,6 +157,10 @@ public:
     void Redo1Click();
     void Handsetcolours161Click();
     void Zoom1Click();
+    // Reads the picture in use again with or without its colour profile, as
+    // the item's check says: one "Colour profile" step. A picture that no
+    // longer loads changes nothing, the check mark included.
+    void Usecolourprofile1Click();
 
     // Places the picture in use anew, reading it exactly: one "Placement"
     // step. A picture that fails to load, or a placement that does not suit

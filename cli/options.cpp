@@ -212,6 +212,14 @@ std::vector<Option> makeOptions()
          .accepts = QStringLiteral("none, ordered or diffusion"),
          .help = "none (default: the low bits are dropped), ordered (an\n"
                  "8 x 8 pattern) or diffusion (error diffusion)"},
+        {.name = "colour-profile",
+         .read =
+             [](const QString &, Requests &r) {
+                 r.exporting.colourProfile = true;
+                 return true;
+             },
+         .help = "use the picture's own colour profile: its colours turned\n"
+                 "into sRGB first (default: its samples taken as sRGB)"},
         {.name = "decode",
          .mode = Mode::Decode,
          .picksMode = true,

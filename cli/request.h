@@ -41,6 +41,7 @@ struct ExportRequest
     QString handsetPreviewPath; // empty: no preview in handset colours
     int zoom = 1;               // both previews enlarged this many times (handset/screenview.h)
     PlacementOptions placement;
+    bool colourProfile = false; // --colour-profile: the picture read with its colour profile
 };
 
 // tavrenel-export --decode FILE.ani --png OUT.png

@@ -74,13 +74,13 @@ QString escapeControlCharacters(const QString &text)
     return shown;
 }
 
-void runExport(const ExportRequest &request)
+QStringList runExport(const ExportRequest &request)
 {
     using namespace exporting;
-    const preview::PlacedPicture picture =
-        preview::loadPlaced(absolutePath(request.picture), [&](const preview::PictureInfo &info) {
-            return request.placement.placementFor(info);
-        });
+    const preview::PlacedPicture picture = preview::loadPlaced(
+        absolutePath(request.picture),
+        [&](const preview::PictureInfo &info) { return request.placement.placementFor(info); },
+        request.colourProfile ? preview::ProfileUse::Apply : preview::ProfileUse::Ignore);
     const preview::StripSet strips = stripsAt(picture.screen, request.positions);
     // The strip files and both previews come from the same screens.
     const handset::ShownScreens screens = handset::shownScreens(strips, request.dithering);
@@ -103,6 +103,8 @@ void runExport(const ExportRequest &request)
                  pngBytes(handset::enlarged(screens.shown(overlay, true), request.zoom))});
     }
     writeWholeOrNothing(files);
+    const QString note = preview::colourNoteMessage(picture.colourNote);
+    return note.isEmpty() ? QStringList() : QStringList{note};
 }
 
 void runDecode(const DecodeRequest &request)
@@ -127,9 +129,11 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
             out << versionText();
             return kExitDone;
         }
-        if (const auto *request = std::get_if<ExportRequest>(&command))
-            runExport(*request);
-        else if (const auto *decode = std::get_if<DecodeRequest>(&command))
+        if (const auto *request = std::get_if<ExportRequest>(&command)) {
+            // Warnings go to the error stream; the run has done its work.
+            for (const QString &warning : runExport(*request))
+                err << kProgram << ": warning: " << escapeControlCharacters(warning) << "\n";
+        } else if (const auto *decode = std::get_if<DecodeRequest>(&command))
             runDecode(*decode);
     } catch (const preview::PlacementError &error) {
         return reportUsage(err, error.message());

@@ -15,8 +15,9 @@ namespace tavrenel::cli {
 
 // Loads the picture exactly as the editor does, and writes the strip files of
 // every requested pattern (and the preview) whole or not at all. Throws
-// tavrenel::Error with the editor's message.
-void runExport(const ExportRequest &request);
+// tavrenel::Error with the editor's message. Returns the warnings of a run
+// that went through (a colour profile that could not be used), each a line.
+QStringList runExport(const ExportRequest &request);
 
 // Unpacks a strip file into a PNG, whole or not at all. Throws tavrenel::Error.
 void runDecode(const DecodeRequest &request);

@@ -68,10 +68,17 @@ find_package(TIFF 4.5)
 find_package(PkgConfig)
 if(PkgConfig_FOUND)
     pkg_check_modules(WEBP IMPORTED_TARGET libwebp>=1.0)
+    # The test pictures put colour profiles into WebP files with the
+    # library's muxer, which comes with libwebp-dev.
+    pkg_check_modules(WEBPMUX IMPORTED_TARGET libwebpmux>=1.0)
+    # Little CMS 2.9 and newer: the colour profiles pictures carry, turned
+    # into sRGB when the user asks for it.
+    pkg_check_modules(LCMS2 IMPORTED_TARGET lcms2>=2.9)
 endif()
-if(NOT PNG_FOUND OR NOT GIF_FOUND OR NOT TIFF_FOUND OR NOT WEBP_FOUND)
+if(NOT PNG_FOUND OR NOT GIF_FOUND OR NOT TIFF_FOUND OR NOT WEBP_FOUND OR NOT LCMS2_FOUND)
     message(FATAL_ERROR
-        "Tavrenel Edit needs libpng 1.6, giflib 5.1, libtiff 4.5 and libwebp 1.0 or newer "
-        "(libwebp found through pkg-config). On Debian: apt-get install libpng-dev libgif-dev "
-        "libtiff-dev libwebp-dev pkg-config, or run tools/install-deps.sh.")
+        "Tavrenel Edit needs libpng 1.6, giflib 5.1, libtiff 4.5, libwebp 1.0 and lcms2 2.9 or "
+        "newer (libwebp and lcms2 found through pkg-config). On Debian: apt-get install "
+        "libpng-dev libgif-dev libtiff-dev libwebp-dev liblcms2-dev pkg-config, or run "
+        "tools/install-deps.sh.")
 endif()

@@ -7,6 +7,7 @@
 #include "export/pipeline.h"
 #include "handset/dithering.h"
 #include "handset/screenview.h"
+#include "preview/colourprofile.h"
 #include "preview/placement.h"
 #include "preview/strips.h"
 
@@ -28,6 +29,16 @@ struct Picture
     QString path;
     preview::Placement placement;
     QImage screen;
+    // Whether the screen was read with the picture's own colour profile
+    // (View > Use the picture's colour profile), which every later read of a
+    // picture follows, and what became of that profile.
+    bool colourProfile = false;
+    preview::ColourNote colourNote = preview::ColourNote::None;
+
+    preview::ProfileUse profileUse() const
+    {
+        return colourProfile ? preview::ProfileUse::Apply : preview::ProfileUse::Ignore;
+    }
 
     bool operator==(const Picture &) const = default;
 };

@@ -93,11 +93,16 @@ void Editor::takePicture(Picture picture)
     emit changed();
 }
 
-void Editor::setPlacement(const preview::Placement &placement, const QImage &screen)
+void Editor::setPlacement(const preview::Placement &placement, const QImage &screen,
+                          std::optional<preview::ColourNote> colourNote)
 {
     if (m_edit.picture.path.isEmpty())
         return;
-    const bool shown = putPicture({m_edit.picture.path, placement, screen});
+    Picture placed = m_edit.picture;
+    placed.placement = placement;
+    placed.screen = screen;
+    placed.colourNote = colourNote.value_or(placed.colourNote);
+    const bool shown = putPicture(std::move(placed));
     if (record<Picture>(tr("Placement"), pictureOf, [this] { cut(); }) || shown)
         emit changed();
 }
@@ -106,8 +111,24 @@ void Editor::tryPlacement(const preview::Placement &placement, const QImage &scr
 {
     if (m_edit.picture.path.isEmpty())
         return;
-    if (putPicture({m_edit.picture.path, placement, screen}))
+    Picture tried = m_edit.picture;
+    tried.placement = placement;
+    tried.screen = screen;
+    if (putPicture(std::move(tried)))
         emit changed();
+}
+
+void Editor::setColourProfile(bool on, const QImage &screen, preview::ColourNote colourNote)
+{
+    if (on == m_edit.picture.colourProfile)
+        return;
+    Picture read = m_edit.picture;
+    read.colourProfile = on;
+    read.screen = screen;
+    read.colourNote = colourNote;
+    putPicture(std::move(read));
+    record<Picture>(tr("Colour profile"), pictureOf, [this] { cut(); });
+    emit changed();
 }
 
 void Editor::setDithering(handset::Dithering dithering)

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class QUndoCommand;
 class QUndoStack;
 
@@ -60,13 +62,23 @@ public:
     void takePicture(Picture picture);
 
     // A new placement of the picture in use with the screen already cut for
-    // it: "Placement". Nothing happens while no picture is in use.
-    void setPlacement(const preview::Placement &placement, const QImage &screen);
+    // it: "Placement". Nothing happens while no picture is in use. The
+    // picture keeps its colour setting; `colourNote` is what the read of the
+    // screen said of its profile (none given: the one it has).
+    void setPlacement(const preview::Placement &placement, const QImage &screen,
+                      std::optional<preview::ColourNote> colourNote = std::nullopt);
     // A placement on trial (a dialog's preview): shown, not recorded. The
     // step that follows (setPlacement) starts from the picture as the history
     // last left it, so a trial ended by Cancel puts that picture back with
     // another trial.
     void tryPlacement(const preview::Placement &placement, const QImage &screen);
+
+    // The picture's own colour profile used or not from now on, with the
+    // picture in use read again that way (its screen and what became of its
+    // profile): "Colour profile". Like the dithering, it changes what the
+    // save writes, so it is a step; before any picture has loaded it only
+    // sets what the next read follows.
+    void setColourProfile(bool on, const QImage &screen, preview::ColourNote colourNote);
 
     // "Dithering".
     void setDithering(handset::Dithering dithering);

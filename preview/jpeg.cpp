@@ -11,7 +11,10 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio> // jpeglib.h uses FILE and size_t without including their headers
+#include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -172,6 +175,8 @@ bool guardedReadHeader(j_decompress_ptr cinfo)
     if (setjmp(errorsOf(cinfo).jump))
         return false;
     jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xffff);
+    // Colour profiles: only kept here, used when the user asks for them.
+    jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xffff);
     jpeg_read_header(cinfo, TRUE);
     if (coefficientBytes(cinfo) > limits::kMaxJpegCoefficientBytes)
         ERREXIT(cinfo, JERR_NO_BACKING_STORE);
@@ -243,6 +248,32 @@ int cameraTurnOf(j_decompress_ptr cinfo)
     return 0;
 }
 
+// An ICC profile is stored in APP2 markers of at most 64 KiB, each starting
+// "ICC_PROFILE\0", its sequence number (from 1) and the number of markers.
+// The pieces are joined in the order of their numbers (markers of equal
+// numbers in file order) whatever the counts say: a piece lost or doubled
+// leaves a profile that the colour conversion finds damaged, and the
+// picture is read all the same.
+QByteArray iccProfileOf(j_decompress_ptr cinfo)
+{
+    static constexpr char kSignature[] = "ICC_PROFILE"; // with its terminating zero
+    constexpr std::size_t kHeader = sizeof kSignature + 2;
+    std::vector<std::pair<int, jpeg_saved_marker_ptr>> pieces;
+    for (jpeg_saved_marker_ptr marker = cinfo->marker_list; marker; marker = marker->next) {
+        if (marker->marker != JPEG_APP0 + 2 || marker->data_length < kHeader ||
+            std::memcmp(marker->data, kSignature, sizeof kSignature) != 0)
+            continue;
+        pieces.emplace_back(marker->data[sizeof kSignature], marker);
+    }
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QByteArray profile;
+    for (const auto &[number, marker] : pieces)
+        profile.append(reinterpret_cast<const char *>(marker->data) + kHeader,
+                       qsizetype(marker->data_length - kHeader));
+    return profile;
+}
+
 } // namespace
 
 PictureRegion readJpeg(QIODevice &device, const AreaChooser &choose)
@@ -272,6 +303,7 @@ PictureRegion readJpeg(QIODevice &device, const AreaChooser &choose)
     PictureRegion region;
     region.info.size = QSize(int(cinfo.image_width), int(cinfo.image_height));
     region.info.cameraTurn = cameraTurnOf(&cinfo);
+    region.colour.iccProfile = iccProfileOf(&cinfo);
     const DecodeArea area = choose(region.info);
     const int f =
         area.reduction == 2 || area.reduction == 4 || area.reduction == 8 ? area.reduction : 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/error.h"
+#include "preview/colourprofile.h"
 #include "preview/formats.h"
 #include "preview/placement.h"
 #include "preview/strips.h"
@@ -19,7 +20,13 @@ inline constexpr QSize kUsedArea{kScreenSize, kScreenSize};
 // piece by piece, and only as much of it as the part needs. Throws
 // tavrenel::Error with the user's message: "Unknown picture file extension
 // (.%s)", "Cannot open file %s" or the reader's own.
-PictureRegion loadPictureRegion(const QString &path, const AreaChooser &choose);
+// With ProfileUse::Apply the region's pixels are turned into sRGB from the
+// picture's colour description (convertToSrgb) before anything else sees
+// them, and `note` (when given) tells what became of it; a profile that
+// cannot be used never refuses the picture.
+PictureRegion loadPictureRegion(const QString &path, const AreaChooser &choose,
+                                ProfileUse profiles = ProfileUse::Ignore,
+                                ColourNote *note = nullptr);
 
 // A placement that does not suit the picture (see placementProblem).
 class PlacementError : public Error
@@ -36,17 +43,22 @@ struct PlacedPicture
 {
     PictureInfo info;
     Placement placement;
-    QImage screen; // 128 x 128, kBitmapFormat
+    QImage screen;                            // 128 x 128, kBitmapFormat
+    ColourNote colourNote = ColourNote::None; // what became of its colour profile
 };
 
 // Loads and places a picture. The default placement gives exactly the
 // picture's top-left 128 x 128 pixels, white where it is smaller. Throws PlacementError for a
 // placement that does not suit the picture, Error when it cannot be loaded.
-PlacedPicture loadPlaced(const QString &path, const PlacementChooser &choose);
-PlacedPicture loadPlaced(const QString &path, const Placement &placement = {});
+// Both read the picture's colour profile as `profiles` says.
+PlacedPicture loadPlaced(const QString &path, const PlacementChooser &choose,
+                         ProfileUse profiles = ProfileUse::Ignore);
+PlacedPicture loadPlaced(const QString &path, const Placement &placement = {},
+                         ProfileUse profiles = ProfileUse::Ignore);
 
 // The whole picture at a reduced size, for showing it: reduced by 2, 4 or 8
 // while still at least `bounds` large in one direction (see overviewArea).
-PictureRegion loadOverview(const QString &path, QSize bounds);
+PictureRegion loadOverview(const QString &path, QSize bounds,
+                           ProfileUse profiles = ProfileUse::Ignore);
 
 } // namespace tavrenel::preview

@@ -15,9 +15,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include <png.h>
+#include <zlib.h>
 
 namespace tavrenel::preview {
 
@@ -124,17 +126,80 @@ struct RawPalette
     int alphaCount = 0;
 };
 
-bool guardedReadLayout(png_structp png, png_infop info, Layout &layout, RawPalette &palette)
+// The first iCCP chunk as stored: the profile's name, a zero, the
+// compression method and the deflated profile.
+struct StoredProfile
+{
+    bool seen = false;
+    std::vector<png_byte> chunk;
+};
+
+// Called for every ancillary chunk libpng is told to leave alone: only the
+// first colour profile is kept, the rest read through. Critical chunks are
+// left to libpng, which refuses the ones it does not know.
+int onChunk(png_structp png, png_unknown_chunkp chunk)
+{
+    if (!(chunk->name[0] & 0x20))
+        return 0;
+    auto *profile = static_cast<StoredProfile *>(png_get_user_chunk_ptr(png));
+    if (std::memcmp(chunk->name, "iCCP", 4) == 0 && !profile->seen) {
+        profile->seen = true;
+        try {
+            profile->chunk.assign(chunk->data, chunk->data + chunk->size);
+        } catch (const std::bad_alloc &) {
+            return -1; // libpng's error: the picture cannot be read
+        }
+    }
+    return 1;
+}
+
+// The profile of an iCCP chunk, inflated. A chunk that does not inflate to at
+// most kMaxIccProfileBytes is kept as stored: no profile starts like one, so
+// the colour conversion finds it damaged and says so.
+QByteArray inflatedProfile(const std::vector<png_byte> &chunk)
+{
+    const QByteArray stored(reinterpret_cast<const char *>(chunk.data()), qsizetype(chunk.size()));
+    const auto zero = std::find(chunk.begin(), chunk.end(), png_byte(0));
+    if (zero == chunk.end() || zero - chunk.begin() > 79 || chunk.end() - zero < 2 || zero[1] != 0)
+        return stored;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return stored;
+    const auto *data = &*zero + 2;
+    stream.next_in = const_cast<Bytef *>(data);
+    stream.avail_in = uInt(chunk.data() + chunk.size() - data);
+    QByteArray profile;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        constexpr qsizetype kPiece = 64 * 1024;
+        const qsizetype at = profile.size();
+        if (at >= limits::kMaxIccProfileBytes)
+            break;
+        profile.resize(at + kPiece);
+        stream.next_out = reinterpret_cast<Bytef *>(profile.data() + at);
+        stream.avail_out = uInt(kPiece);
+        status = inflate(&stream, Z_NO_FLUSH);
+        profile.resize(at + kPiece - qsizetype(stream.avail_out));
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END && profile.size() <= limits::kMaxIccProfileBytes ? profile
+                                                                                   : stored;
+}
+
+bool guardedReadLayout(png_structp png, png_infop info, Layout &layout, RawPalette &palette,
+                       StoredProfile &profile)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_user_limits(png, png_uint_32(limits::kMaxPngWidth), 0x7fffffff);
     png_set_chunk_malloc_max(png, limits::kMaxChunkBytes);
-    // Of the ancillary chunks only tRNS matters here; libpng reads through
-    // the others (to check them) without keeping or inflating them. Text and
+    // Of the ancillary chunks only tRNS matters to the pixels; libpng reads
+    // through the others (to check them) without inflating them. Text and
     // colour profiles may come compressed: a small file of a thousand such
-    // chunks would otherwise be inflated a thousand times over.
+    // chunks would otherwise be inflated a thousand times over. The first
+    // colour profile is kept as stored (onChunk) and inflated once.
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_read_user_chunk_fn(png, &profile, onChunk);
     png_read_info(png, info);
     const int colourType = png_get_color_type(png, info);
     const int depth = png_get_bit_depth(png, info);
@@ -404,7 +469,8 @@ PictureRegion readPng(QIODevice &device, const AreaChooser &choose)
 
     Layout layout;
     RawPalette palette;
-    if (!guardedReadLayout(reader.png, reader.info, layout, palette))
+    StoredProfile profile;
+    if (!guardedReadLayout(reader.png, reader.info, layout, palette, profile))
         invalid();
     if (layout.width > INT_MAX || layout.height > INT_MAX)
         invalid();
@@ -419,7 +485,10 @@ PictureRegion readPng(QIODevice &device, const AreaChooser &choose)
         else
             readPlain(reader.png, layout, rows);
     }
-    return rows.take();
+    PictureRegion region = rows.take();
+    if (profile.seen)
+        region.colour.iccProfile = inflatedProfile(profile.chunk);
+    return region;
 }
 
 } // namespace tavrenel::preview

@@ -795,6 +795,20 @@ private:
     std::vector<QRgb> m_line;            // a row of a reduced area
 };
 
+// The first page's colour profile as stored (the library has read it with
+// the directory, within its allocation cap); empty when there is none. Of a
+// longer one than any profile, the first kMaxIccProfileBytes are kept: the
+// colour conversion then finds it cut short.
+QByteArray iccProfileOf(TIFF *tif)
+{
+    std::uint32_t count = 0;
+    const void *data = nullptr;
+    if (!TIFFGetField(tif, TIFFTAG_ICCPROFILE, &count, &data) || !data)
+        return {};
+    return QByteArray(static_cast<const char *>(data),
+                      qsizetype(std::min<qint64>(count, limits::kMaxIccProfileBytes)));
+}
+
 } // namespace
 
 PictureRegion readTiff(QIODevice &device, const AreaChooser &choose)
@@ -806,14 +820,19 @@ PictureRegion readTiff(QIODevice &device, const AreaChooser &choose)
     TIFFRGBAImage &image = tiff->rgba.image;
     const PictureInfo info{QSize(int(image.width), int(image.height)), 0};
     RegionRows rows(info, choose(info), invalidError());
-    if (rows.isEmpty())
-        return rows.take();
+    if (rows.isEmpty()) {
+        PictureRegion region = rows.take();
+        region.colour.iccProfile = iccProfileOf(tiff->tiff.get());
+        return region;
+    }
     if (file && BandReader(*tiff, rows).betterMapped()) {
         tiff.reset();
         tiff = std::make_unique<OpenTiff>(device, true);
     }
     BandReader(*tiff, rows).read();
-    return rows.take();
+    PictureRegion region = rows.take();
+    region.colour.iccProfile = iccProfileOf(tiff->tiff.get());
+    return region;
 }
 
 } // namespace tavrenel::preview

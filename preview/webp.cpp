@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -154,6 +155,34 @@ void overWhiteRow(QRgb *pixels, int count)
     }
 }
 
+// The colour profile of an extended file: its ICCP chunk, which stands
+// before the picture's data and so among the headers read. The file is
+// "RIFF", its size, "WEBP", then chunks: a four-letter name, the size
+// (32 bits, little-endian) and the data, padded to an even length. A chunk
+// cut short by the end of the file gives what there is of it, which the
+// colour conversion finds damaged.
+QByteArray iccProfileOf(const std::vector<std::uint8_t> &bytes)
+{
+    const auto isName = [](const std::uint8_t *at, const char *name) {
+        return std::memcmp(at, name, 4) == 0;
+    };
+    std::uint64_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const std::uint8_t *chunk = bytes.data() + at;
+        if (isName(chunk, "VP8 ") || isName(chunk, "VP8L") || isName(chunk, "ALPH") ||
+            isName(chunk, "ANMF"))
+            break;
+        const std::uint64_t size = std::uint64_t(chunk[4]) | std::uint64_t(chunk[5]) << 8 |
+                                   std::uint64_t(chunk[6]) << 16 | std::uint64_t(chunk[7]) << 24;
+        if (isName(chunk, "ICCP")) {
+            const std::uint64_t kept = std::min<std::uint64_t>(size, bytes.size() - at - 8);
+            return QByteArray(reinterpret_cast<const char *>(chunk + 8), qsizetype(kept));
+        }
+        at += 8 + size + (size & 1);
+    }
+    return {};
+}
+
 } // namespace
 
 PictureRegion readWebp(QIODevice &device, const AreaChooser &choose)
@@ -169,9 +198,13 @@ PictureRegion readWebp(QIODevice &device, const AreaChooser &choose)
         invalid();
     const QSize size(features.width, features.height);
     const PictureInfo info{size, 0};
+    const QByteArray profile = iccProfileOf(bytes);
     RegionRows rows(info, choose(info), Error(QStringLiteral("WebP image is not valid")));
-    if (rows.isEmpty())
-        return rows.take();
+    if (rows.isEmpty()) {
+        PictureRegion region = rows.take();
+        region.colour.iccProfile = profile;
+        return region;
+    }
 
     const Crop crop = cropFor(rows, size);
     const bool lossless = features.format == 2;
@@ -240,7 +273,9 @@ PictureRegion readWebp(QIODevice &device, const AreaChooser &choose)
             invalid(); // the file ends before the rows of the area
         status = give();
     }
-    return rows.take();
+    PictureRegion region = rows.take();
+    region.colour.iccProfile = profile;
+    return region;
 }
 
 } // namespace tavrenel::preview

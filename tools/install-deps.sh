@@ -6,7 +6,7 @@ set -euo pipefail
 # Qt's translation tools and its own translations (the editor's languages),
 # help2man for the manual pages.
 packages=(cmake make g++ pkg-config qt6-base-dev libjpeg62-turbo-dev
-    libpng-dev libgif-dev libwebp-dev libtiff-dev fonts-dejavu-core fonts-liberation2
+    libpng-dev libgif-dev libwebp-dev libtiff-dev liblcms2-dev fonts-dejavu-core fonts-liberation2
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n help2man)
 for what in "$@"; do
     case "$what" in

@@ -2,6 +2,10 @@
 #include "handset/dithering.h"
 #include "handset/rgb565.h"
 #include "preview/builtin.h"
+
+#include "pictures/colour_maker.h"
+#include "pictures/jpeg_maker.h"
+#include "pictures/png_maker.h"
 #include "support/cases.h"
 #include "support/files.h"
 #include "support/specialfiles.h"
@@ -619,6 +623,131 @@ TEST_F(ExportProgram, DitherNoneWritesTheGoldenFiles)
     const ProcessResult r =
         run(QStringList{"--pattern", "2", "--dither", "none", kPicture} + kGoldenPositions, out());
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    for (const QString &name : entries(out()))
+        EXPECT_TRUE(readFile(out() + "/" + name) == readFile(kGoldenFolder + "/" + name))
+            << name.toStdString();
+    EXPECT_EQ(entries(out()).size(), 3);
+}
+
+// --colour-profile: the picture's colours turned into sRGB by its profile
+// first; a profile that cannot be used is a warning, never a failure.
+struct ColourProfileCase
+{
+    std::string desc;
+    const char *fileName;
+    std::function<QByteArray()> file;
+    // The pixels the strips must then be cut from, or null: the strips of
+    // the run without the option.
+    std::function<QImage(const QByteArray &file)> converted;
+    const char *warning; // the standard error of the run, "" for none
+};
+
+class ExportColourProfile : public ExportProgram,
+                            public ::testing::WithParamInterface<ColourProfileCase>
+{
+};
+
+QByteArray p3Jpeg()
+{
+    testpictures::JpegForm form{.width = 160, .height = 144};
+    form.iccProfile = testpictures::displayP3Profile();
+    return testpictures::encodeJpeg(form);
+}
+
+QByteArray pngWithProfile(const QByteArray &profile)
+{
+    testpictures::PngForm form{.width = 140, .height = 130};
+    form.iccProfile = profile;
+    return testpictures::encodePng(form);
+}
+
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return bytes;
+}
+
+TEST_P(ExportColourProfile, ConvertsOrWarns)
+{
+    const ColourProfileCase &c = GetParam();
+    const QByteArray file = c.file();
+    const QString picture = dir.filePath(QString::fromLatin1(c.fileName));
+    tavrenel::testing::writeFile(picture, file);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("plain"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("expected"));
+    const QString plain = dir.filePath("plain");
+    const QString expected = dir.filePath("expected");
+
+    const ProcessResult on = run(QStringList{"--colour-profile", "--out", out()} +
+                                     kGoldenPositions + QStringList{picture},
+                                 dir.path());
+    EXPECT_EQ(on.status, 0) << on.err.toStdString();
+    EXPECT_EQ(on.err, QString::fromLatin1(c.warning));
+    EXPECT_EQ(on.out, QString());
+    const ProcessResult off =
+        run(QStringList{"--out", plain} + kGoldenPositions + QStringList{picture}, dir.path());
+    ASSERT_EQ(off.status, 0) << off.err.toStdString();
+    EXPECT_EQ(off.err, QString());
+
+    QString reference = plain;
+    if (c.converted) {
+        // The same strips from a plain picture of the converted pixels.
+        const QString convertedPicture = dir.filePath("converted.png");
+        tavrenel::testing::writeFile(convertedPicture, pngOf(c.converted(file)));
+        const ProcessResult r =
+            run(QStringList{"--out", expected} + kGoldenPositions + QStringList{convertedPicture},
+                dir.path());
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        reference = expected;
+        EXPECT_FALSE(readFile(out() + "/backgrnd0.ani") == readFile(plain + "/backgrnd0.ani"));
+    }
+    EXPECT_EQ(entries(out()).join(' '), QStringLiteral("backgrnd0.ani soft0.ani title0.ani"));
+    for (const QString &name : entries(out()))
+        EXPECT_TRUE(readFile(out() + "/" + name) == readFile(reference + "/" + name))
+            << name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportColourProfile,
+    ::testing::Values(
+        ColourProfileCase{"display_p3_jpeg", "p3.jpg", p3Jpeg,
+                          [](const QByteArray &file) {
+                              return testpictures::toSrgbByLittleCms(
+                                  testpictures::decodeWholeJpeg(file),
+                                  testpictures::displayP3Profile());
+                          },
+                          ""},
+        ColourProfileCase{"display_p3_png", "p3.png",
+                          [] { return pngWithProfile(testpictures::displayP3Profile()); },
+                          [](const QByteArray &) {
+                              testpictures::PngForm form{.width = 140, .height = 130};
+                              return testpictures::toSrgbByLittleCms(
+                                  testpictures::expectedPngPixels(form),
+                                  testpictures::displayP3Profile());
+                          },
+                          ""},
+        ColourProfileCase{"damaged_profile", "damaged.png",
+                          [] { return pngWithProfile(QByteArray(300, 'Z')); }, nullptr,
+                          "tavrenel-export: warning: Colour profile damaged: not used\n"},
+        ColourProfileCase{"cmyk_profile", "cmyk.png",
+                          [] {
+                              return pngWithProfile(testpictures::withColourSpace(
+                                  testpictures::displayP3Profile(), "CMYK"));
+                          },
+                          nullptr,
+                          "tavrenel-export: warning: Colour profile unsuitable: not used\n"}),
+    tavrenel::testing::caseName);
+
+// The committed picture has no profile: with the option the golden files.
+TEST_F(ExportProgram, ColourProfileKeepsTheGoldenFiles)
+{
+    const ProcessResult r =
+        run(QStringList{"--pattern", "2", "--colour-profile", kPicture} + kGoldenPositions, out());
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QString());
     for (const QString &name : entries(out()))
         EXPECT_TRUE(readFile(out() + "/" + name) == readFile(kGoldenFolder + "/" + name))
             << name.toStdString();

@@ -152,60 +152,100 @@ TEST_P(VerbTest, UndoAndRedoBringBackTheSliceAndItsStrips)
 
 INSTANTIATE_TEST_SUITE_P(
     Verbs, VerbTest,
-    ::testing::Values(VerbCase{"PositionByKey", [](Editor &e) { e.setPosition(Strip::Title, 50); },
-                               [](Edit &e) {
-                                   e.positions = {50, 0, 0};
-                               },
-                               "Title brightness"},
-                      VerbCase{"SoftKeysPosition",
-                               [](Editor &e) { e.setPosition(Strip::Soft, -200); },
-                               [](Edit &e) {
-                                   e.positions = {0, 0, -200};
-                               },
-                               "Soft brightness"},
-                      VerbCase{"PositionBeyondTheRangeIsKeptInIt",
-                               [](Editor &e) { e.setPosition(Strip::Backgrnd, 500); },
-                               [](Edit &e) {
-                                   e.positions = {0, 200, 0};
-                               },
-                               "Backgrnd brightness"},
-                      VerbCase{"Pattern", [](Editor &e) { e.choosePattern(3); },
-                               [](Edit &e) { e.pattern = 3; }, "Skin pattern"},
-                      VerbCase{"Picture", [](Editor &e) { e.takePicture(white()); },
-                               [](Edit &e) { e.picture = white(); }, "Background picture"},
-                      VerbCase{"Placement",
-                               [](Editor &e) {
-                                   e.setPlacement({90, 0.5, QPointF(3, 4)}, filledScreen(kGreen));
-                               },
-                               [](Edit &e) {
-                                   e.picture.placement = {90, 0.5, QPointF(3, 4)};
-                                   e.picture.screen = filledScreen(kGreen);
-                               },
-                               "Placement"},
-                      VerbCase{"Dithering", [](Editor &e) { e.setDithering(Dithering::Diffusion); },
-                               [](Edit &e) { e.dithering = Dithering::Diffusion; }, "Dithering"},
-                      VerbCase{"HandsetColoursAreAView",
-                               [](Editor &e) { e.setHandsetColours(true); },
-                               [](Edit &e) { e.handsetColours = true; }, nullptr},
-                      VerbCase{"PlacementOnTrial",
-                               [](Editor &e) {
-                                   e.tryPlacement({0, 2, QPointF(5, 5)}, filledScreen(kGreen));
-                               },
-                               [](Edit &e) {
-                                   e.picture.placement = {0, 2, QPointF(5, 5)};
-                                   e.picture.screen = filledScreen(kGreen);
-                               },
-                               nullptr},
-                      VerbCase{"MouseMoveWaitsForTheGestureToEnd",
-                               [](Editor &e) {
-                                   e.beginMouseGesture();
-                                   e.setPosition(Strip::Backgrnd, -30, Input::Mouse);
-                               },
-                               [](Edit &e) {
-                                   e.positions = {0, -30, 0};
-                               },
-                               nullptr}),
+    ::testing::Values(
+        VerbCase{"PositionByKey", [](Editor &e) { e.setPosition(Strip::Title, 50); },
+                 [](Edit &e) {
+                     e.positions = {50, 0, 0};
+                 },
+                 "Title brightness"},
+        VerbCase{"SoftKeysPosition", [](Editor &e) { e.setPosition(Strip::Soft, -200); },
+                 [](Edit &e) {
+                     e.positions = {0, 0, -200};
+                 },
+                 "Soft brightness"},
+        VerbCase{"PositionBeyondTheRangeIsKeptInIt",
+                 [](Editor &e) { e.setPosition(Strip::Backgrnd, 500); },
+                 [](Edit &e) {
+                     e.positions = {0, 200, 0};
+                 },
+                 "Backgrnd brightness"},
+        VerbCase{"Pattern", [](Editor &e) { e.choosePattern(3); }, [](Edit &e) { e.pattern = 3; },
+                 "Skin pattern"},
+        VerbCase{"Picture", [](Editor &e) { e.takePicture(white()); },
+                 [](Edit &e) { e.picture = white(); }, "Background picture"},
+        VerbCase{"Placement",
+                 [](Editor &e) {
+                     e.setPlacement({90, 0.5, QPointF(3, 4)}, filledScreen(kGreen));
+                 },
+                 [](Edit &e) {
+                     e.picture.placement = {90, 0.5, QPointF(3, 4)};
+                     e.picture.screen = filledScreen(kGreen);
+                 },
+                 "Placement"},
+        VerbCase{"Dithering", [](Editor &e) { e.setDithering(Dithering::Diffusion); },
+                 [](Edit &e) { e.dithering = Dithering::Diffusion; }, "Dithering"},
+        VerbCase{"ColourProfile",
+                 [](Editor &e) {
+                     e.setColourProfile(true, filledScreen(kGreen), preview::ColourNote::Damaged);
+                 },
+                 [](Edit &e) {
+                     e.picture.colourProfile = true;
+                     e.picture.screen = filledScreen(kGreen);
+                     e.picture.colourNote = preview::ColourNote::Damaged;
+                 },
+                 "Colour profile"},
+        VerbCase{"PlacementWithTheNoteOfItsRead",
+                 [](Editor &e) {
+                     e.setPlacement({0, 1, QPointF(7, 0)}, filledScreen(kBlue),
+                                    preview::ColourNote::Unsuited);
+                 },
+                 [](Edit &e) {
+                     e.picture.placement = {0, 1, QPointF(7, 0)};
+                     e.picture.screen = filledScreen(kBlue);
+                     e.picture.colourNote = preview::ColourNote::Unsuited;
+                 },
+                 "Placement"},
+        VerbCase{"HandsetColoursAreAView", [](Editor &e) { e.setHandsetColours(true); },
+                 [](Edit &e) { e.handsetColours = true; }, nullptr},
+        VerbCase{"PlacementOnTrial",
+                 [](Editor &e) {
+                     e.tryPlacement({0, 2, QPointF(5, 5)}, filledScreen(kGreen));
+                 },
+                 [](Edit &e) {
+                     e.picture.placement = {0, 2, QPointF(5, 5)};
+                     e.picture.screen = filledScreen(kGreen);
+                 },
+                 nullptr},
+        VerbCase{"MouseMoveWaitsForTheGestureToEnd",
+                 [](Editor &e) {
+                     e.beginMouseGesture();
+                     e.setPosition(Strip::Backgrnd, -30, Input::Mouse);
+                 },
+                 [](Edit &e) {
+                     e.positions = {0, -30, 0};
+                 },
+                 nullptr}),
     tavrenel::testing::caseName);
+
+// The colour setting belongs to the picture in use: placing it again, on
+// trial or for good, keeps it, and undoing the setting brings back the
+// screen read without it.
+TEST_F(EditorTest, PlacementsKeepTheColourSetting)
+{
+    editor.setColourProfile(true, filledScreen(kGreen), preview::ColourNote::None);
+    editor.tryPlacement({0, 2, QPointF(1, 1)}, filledScreen(kBlue));
+    EXPECT_TRUE(editor.edit().picture.colourProfile);
+    editor.setPlacement({0, 2, QPointF(1, 1)}, filledScreen(kBlue));
+    EXPECT_TRUE(editor.edit().picture.colourProfile);
+    EXPECT_EQ(editor.edit().picture.profileUse(), preview::ProfileUse::Apply);
+    EXPECT_EQ(steps(), 2);
+    editor.undo();
+    editor.undo();
+    EXPECT_FALSE(editor.edit().picture.colourProfile);
+    EXPECT_EQ(editor.edit().picture.profileUse(), preview::ProfileUse::Ignore);
+    EXPECT_TRUE(editor.edit().picture == bands());
+    EXPECT_EQ(editor.strips().TitleSource.pixel(0, 0), kRed);
+}
 
 TEST(EditorStart, NoPictureCutsWhiteStripsAndPlacesNothing)
 {

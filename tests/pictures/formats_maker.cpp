@@ -13,6 +13,7 @@
 #include <tiffio.h>
 #include <webp/decode.h>
 #include <webp/encode.h>
+#include <webp/mux.h>
 
 namespace testpictures {
 
@@ -183,6 +184,9 @@ QByteArray encodeTiff(const TiffForm &form)
                      form.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
         if (form.compression == COMPRESSION_JPEG)
             TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, 90);
+        if (page == 0 && !form.iccProfile.isEmpty())
+            TIFFSetField(tiff, TIFFTAG_ICCPROFILE, std::uint32_t(form.iccProfile.size()),
+                         form.iccProfile.constData());
         if (form.alpha) {
             const std::uint16_t extra =
                 form.alpha == 1 ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
@@ -399,6 +403,26 @@ QImage expectedWebpPixels(const WebpForm &form, const QByteArray &file)
             image.setPixel(x, y, qRgb(over(c.red(), a), over(c.green(), a), over(c.blue(), a)));
         }
     return image;
+}
+
+QByteArray withWebpProfile(const QByteArray &file, const QByteArray &profile)
+{
+    const WebPData picture{reinterpret_cast<const std::uint8_t *>(file.constData()),
+                           std::size_t(file.size())};
+    WebPMux *mux = WebPMuxCreate(&picture, 1);
+    check(mux != nullptr);
+    const WebPData icc{reinterpret_cast<const std::uint8_t *>(profile.constData()),
+                       std::size_t(profile.size())};
+    WebPData assembled;
+    WebPDataInit(&assembled);
+    const bool ok = WebPMuxSetChunk(mux, "ICCP", &icc, 1) == WEBP_MUX_OK &&
+                    WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK;
+    WebPMuxDelete(mux);
+    check(ok);
+    const QByteArray result(reinterpret_cast<const char *>(assembled.bytes),
+                            qsizetype(assembled.size));
+    WebPDataClear(&assembled);
+    return result;
 }
 
 } // namespace testpictures

@@ -39,7 +39,8 @@ struct TiffForm
     int rowsPerStrip = 0; // 0: the library's choice
     int tileSize = 0;     // tiles of this size instead of strips
     bool separatePlanes = false;
-    bool twoPages = false; // a second page of other pixels follows
+    bool twoPages = false;      // a second page of other pixels follows
+    QByteArray iccProfile = {}; // the first page's ICC profile tag; empty for none
 };
 
 QByteArray encodeTiff(const TiffForm &form);
@@ -62,5 +63,8 @@ QByteArray encodeWebp(const WebpForm &form);
 // Lossless: the source over white; lossy: the library's own decode of the
 // whole file, over white.
 QImage expectedWebpPixels(const WebpForm &form, const QByteArray &file);
+// The file with an ICC profile put in by the library's muxer (an extended
+// file with its ICCP chunk).
+QByteArray withWebpProfile(const QByteArray &file, const QByteArray &profile);
 
 } // namespace testpictures

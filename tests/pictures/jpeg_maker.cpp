@@ -65,6 +65,10 @@ bool compress(const JpegForm &form, const RowFunction &fill,
         jpeg_simple_progression(&cinfo);
     cinfo.restart_in_rows = form.restartRows;
     jpeg_start_compress(&cinfo, TRUE);
+    if (!form.iccProfile.isEmpty())
+        jpeg_write_icc_profile(&cinfo,
+                               reinterpret_cast<const JOCTET *>(form.iccProfile.constData()),
+                               unsigned(form.iccProfile.size()));
     while (cinfo.next_scanline < cinfo.image_height) {
         fill(int(cinfo.next_scanline), rgb.data());
         JSAMPROW rows[1] = {rgb.data()};

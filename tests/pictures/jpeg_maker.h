@@ -22,6 +22,9 @@ struct JpegForm
     bool progressive = false;
     int restartRows = 0; // restart marker every this many MCU rows, 0 for none
     int quality = 90;
+    // An ICC profile written with the library's own call (APP2 markers of at
+    // most 65519 bytes each); empty for none.
+    QByteArray iccProfile = {};
 };
 
 // A file built by hand whose header promises far more work than its few

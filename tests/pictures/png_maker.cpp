@@ -147,6 +147,10 @@ bool writeRows(const PngForm &form, PixelFunction pixel, QByteArray *memory, FIL
         colour.blue = png_uint_16(pngSample(form, 3, 2, 2));
         png_set_tRNS(png, info, nullptr, 0, &colour);
     }
+    if (!form.iccProfile.isEmpty())
+        png_set_iCCP(png, info, "ICC", PNG_COMPRESSION_TYPE_BASE,
+                     reinterpret_cast<png_const_bytep>(form.iccProfile.constData()),
+                     png_uint_32(form.iccProfile.size()));
     png_write_info(png, info);
     const int passes = form.interlaced ? png_set_interlace_handling(png) : 1;
     const std::size_t rowBytes =

@@ -26,6 +26,7 @@ struct PngForm
     // Rows written of each pass, -1 for all; fewer than the height: the file
     // stops there, without its end.
     int rowsWritten = -1;
+    QByteArray iccProfile = {}; // written as an iCCP chunk ("ICC"); empty for none
 };
 
 // The sample the writer stores in channel c of (x, y), in 0 .. 2^bitDepth - 1.
