@@ -31,7 +31,7 @@ TEST_F(MainWindowTest, ViewMenuHoldsTheHandsetColoursZoomAndDithering)
 {
     EXPECT_EQ(form->View1->title(), QStringLiteral("&View"));
     const QList<QAction *> items = form->View1->actions();
-    ASSERT_EQ(items.size(), 3);
+    ASSERT_EQ(items.size(), 4); // the fourth, the colour profile, is tested on its own
     EXPECT_EQ(items[0], form->Handsetcolours161);
     EXPECT_EQ(items[1], form->Zoom1);
     EXPECT_EQ(items[2]->menu(), form->Dithering1);
