@@ -1,6 +1,7 @@
 // View > Use the picture's colour profile: the check, the picture read again,
 // the step it makes and the status line's note.
 #include "app/unit1.h"
+#include "preview/picture.h"
 #include "support/cases.h"
 #include "windowfixture.h"
 
@@ -76,10 +77,21 @@ TEST_F(ColourProfileItem, IsTheLastOfTheViewMenuAndOffAtStart)
 struct ToggleCase
 {
     std::string desc;
+    const char *fileName;
     std::function<QByteArray()> profile;
     bool converts;
     const char *status; // the status line with the setting on
 };
+
+// A JPEG or PNG (by the name's extension) of kSize carrying the profile.
+QByteArray pictureWith(const char *fileName, const QByteArray &profile)
+{
+    if (QString::fromLatin1(fileName).endsWith(QStringLiteral(".png")))
+        return testpictures::encodePng(formWith(profile));
+    testpictures::JpegForm form{.width = kSize.width(), .height = kSize.height()};
+    form.iccProfile = profile;
+    return testpictures::encodeJpeg(form);
+}
 
 class ColourProfileToggle : public ColourProfileItem,
                             public ::testing::WithParamInterface<ToggleCase>
@@ -89,11 +101,13 @@ class ColourProfileToggle : public ColourProfileItem,
 TEST_P(ColourProfileToggle, ReadsThePictureAgainAsOneStep)
 {
     const ToggleCase &c = GetParam();
-    const testpictures::PngForm form_ = formWith(c.profile());
-    writeFile(path("p.png"), testpictures::encodePng(form_));
-    choose(path("p.png"));
+    const QByteArray profile = c.profile();
+    const QString file = path(QString::fromLatin1(c.fileName));
+    writeFile(file, pictureWith(c.fileName, profile));
+    choose(file);
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
-    const QImage stored = storedScreen(form_);
+    // The screen read as stored, the setting off.
+    const QImage stored = preview::loadPlaced(file).screen;
     ASSERT_EQ(picture().screen, stored);
     const int steps = form->editor().history().count();
 
@@ -103,8 +117,8 @@ TEST_P(ColourProfileToggle, ReadsThePictureAgainAsOneStep)
     EXPECT_TRUE(picture().colourProfile);
     EXPECT_EQ(status(), QString::fromLatin1(c.status));
     if (c.converts) {
-        EXPECT_TRUE(withinOneLevel(picture().screen,
-                                   testpictures::toSrgbByLittleCms(stored, form_.iccProfile)));
+        EXPECT_TRUE(
+            withinOneLevel(picture().screen, testpictures::toSrgbByLittleCms(stored, profile)));
         EXPECT_NE(picture().screen, stored);
     } else {
         EXPECT_EQ(picture().screen, stored);
@@ -127,16 +141,16 @@ TEST_P(ColourProfileToggle, ReadsThePictureAgainAsOneStep)
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, ColourProfileToggle,
-    ::testing::Values(ToggleCase{"display_p3", testpictures::displayP3Profile, true, ""},
-                      ToggleCase{"damaged", [] { return QByteArray(300, 'Z'); }, false,
-                                 "Colour profile damaged: not used"},
-                      ToggleCase{"cmyk",
-                                 [] {
-                                     return testpictures::withColourSpace(
-                                         testpictures::displayP3Profile(), "CMYK");
-                                 },
-                                 false, "Colour profile unsuitable: not used"},
-                      ToggleCase{"none", [] { return QByteArray(); }, false, ""}),
+    ::testing::Values(
+        ToggleCase{"display_p3_png", "p3.png", testpictures::displayP3Profile, true, ""},
+        ToggleCase{"display_p3_jpeg", "p3.jpg", testpictures::displayP3Profile, true, ""},
+        ToggleCase{"damaged", "damaged.png", [] { return QByteArray(300, 'Z'); }, false,
+                   "Colour profile damaged: not used"},
+        ToggleCase{
+            "cmyk", "cmyk.jpg",
+            [] { return testpictures::withColourSpace(testpictures::displayP3Profile(), "CMYK"); },
+            false, "Colour profile unsuitable: not used"},
+        ToggleCase{"none", "none.png", [] { return QByteArray(); }, false, ""}),
     tavrenel::testing::caseName);
 
 // Once on, every picture chosen and every placement is read with its profile.

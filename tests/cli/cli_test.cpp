@@ -732,13 +732,15 @@ INSTANTIATE_TEST_SUITE_P(
         ColourProfileCase{"damaged_profile", "damaged.png",
                           [] { return pngWithProfile(QByteArray(300, 'Z')); }, nullptr,
                           "tavrenel-export: warning: Colour profile damaged: not used\n"},
-        ColourProfileCase{"cmyk_profile", "cmyk.png",
-                          [] {
-                              return pngWithProfile(testpictures::withColourSpace(
-                                  testpictures::displayP3Profile(), "CMYK"));
-                          },
-                          nullptr,
-                          "tavrenel-export: warning: Colour profile unsuitable: not used\n"}),
+        ColourProfileCase{
+            "cmyk_profile", "cmyk.jpg",
+            [] {
+                testpictures::JpegForm form{.width = 150, .height = 130};
+                form.iccProfile =
+                    testpictures::withColourSpace(testpictures::displayP3Profile(), "CMYK");
+                return testpictures::encodeJpeg(form);
+            },
+            nullptr, "tavrenel-export: warning: Colour profile unsuitable: not used\n"}),
     tavrenel::testing::caseName);
 
 // The committed picture has no profile: with the option the golden files.

@@ -5,7 +5,6 @@
 #include "pictures/colour_maker.h"
 #include "pictures/formats_maker.h"
 #include "pictures/jpeg_maker.h"
-#include "pictures/pixels.h"
 #include "pictures/png_maker.h"
 #include "support/cases.h"
 #include "support/files.h"
@@ -30,7 +29,8 @@ namespace {
 
 // --- Comparisons
 
-// Whether every channel of every pixel is within `levels` of the expected.
+// Whether every channel of every pixel is within `levels` of the expected
+// (0: the same pixels).
 ::testing::AssertionResult within(const QImage &actual, const QImage &expected, int levels)
 {
     if (actual.size() != expected.size())
@@ -114,9 +114,8 @@ TEST_P(EmbeddedProfile, IsKeptAndAppliedOnlyWhenAsked)
     const PictureRegion plain = load(without, ProfileUse::Ignore);
     EXPECT_TRUE(plain.colour.iccProfile.isEmpty());
     // Off: the pixels as the same picture gives them without a profile.
-    EXPECT_TRUE(testpictures::samePixels(stored.pixels, plain.pixels));
-    EXPECT_TRUE(
-        testpictures::samePixels(loadPictureRegion(withProfile, wholeArea()).pixels, plain.pixels));
+    EXPECT_TRUE(within(stored.pixels, plain.pixels, 0));
+    EXPECT_TRUE(within(loadPictureRegion(withProfile, wholeArea()).pixels, plain.pixels, 0));
 
     ColourNote note = ColourNote::Damaged;
     const PictureRegion applied = load(withProfile, ProfileUse::Apply, &note);
@@ -307,7 +306,7 @@ TEST_P(UnusableProfile, LeavesThePixelsAsStoredWithANote)
     PictureRegion applied;
     ASSERT_NO_THROW(applied = load(path, ProfileUse::Apply, &note));
     EXPECT_EQ(note, c.note);
-    EXPECT_TRUE(testpictures::samePixels(applied.pixels, stored.pixels));
+    EXPECT_TRUE(within(applied.pixels, stored.pixels, 0));
     // And loadPlaced, the editor's and the exporter's load, says the same.
     const PlacedPicture placed = loadPlaced(path, Placement{}, ProfileUse::Apply);
     EXPECT_EQ(placed.colourNote, c.note);
@@ -364,12 +363,12 @@ INSTANTIATE_TEST_SUITE_P(
                                                               QByteArray(400, '\x5a'));
                      },
                      ColourNote::Damaged},
-        UnusableCase{"cmyk_profile", "cmyk.png",
+        UnusableCase{"cmyk_profile", "cmyk.jpg",
                      [] {
-                         testpictures::PngForm form{.width = 20, .height = 10};
+                         testpictures::JpegForm form{.width = 20, .height = 10};
                          form.iccProfile = testpictures::withColourSpace(
                              testpictures::displayP3Profile(), "CMYK");
-                         return testpictures::encodePng(form);
+                         return testpictures::encodeJpeg(form);
                      },
                      ColourNote::Unsuited},
         UnusableCase{"lab_abstract_profile", "lab.tif",
@@ -434,7 +433,7 @@ TEST(SrgbProfile, LeavesPixelsExactly)
     ColourNote note = ColourNote::Damaged;
     const PictureRegion applied = load(path, ProfileUse::Apply, &note);
     EXPECT_EQ(note, ColourNote::None);
-    EXPECT_TRUE(testpictures::samePixels(applied.pixels, testpictures::expectedPngPixels(form)));
+    EXPECT_TRUE(within(applied.pixels, testpictures::expectedPngPixels(form), 0));
 }
 
 // --- Regions described by H.273 code points, as the HEIF, AVIF and JPEG XL
@@ -500,7 +499,7 @@ TEST_P(CodePoints, ConvertAsTheirProfileWould)
     const QImage stored = region.pixels.copy();
     EXPECT_EQ(convertToSrgb(region), ColourNote::None);
     if (!c.converts) {
-        EXPECT_TRUE(testpictures::samePixels(region.pixels, stored));
+        EXPECT_TRUE(within(region.pixels, stored, 0));
         return;
     }
     EXPECT_TRUE(within(region.pixels, testpictures::toSrgbByLittleCms(stored, builtProfile(c)), 1));
@@ -554,7 +553,7 @@ TEST(CodePointsAndProfile, ADamagedProfileIsNotReplacedByTheCodePoints)
     region.colour.transfer = 13;
     const QImage stored = region.pixels.copy();
     EXPECT_EQ(convertToSrgb(region), ColourNote::Damaged);
-    EXPECT_TRUE(testpictures::samePixels(region.pixels, stored));
+    EXPECT_TRUE(within(region.pixels, stored, 0));
 }
 
 // --- The loaders that call loadPictureRegion pass the setting on.
