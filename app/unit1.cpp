@@ -18,6 +18,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLayout>
 #include <QMimeData>
 #include <QScreen>
@@ -236,7 +237,8 @@ void TForm1::loadBackground(const QString &path)
     // one. The step keeps only the placed screen, so undo never reads a file.
     // The picture is read with its colour profile when the item is checked.
     const edit::Picture &inUse = m_editor.edit().picture;
-    const preview::PlacedPicture picture = preview::loadPlaced(path, {}, inUse.profileUse());
+    const preview::PlacedPicture picture =
+        preview::loadPlaced(path, preview::Placement{}, inUse.profileUse());
     m_editor.takePicture(
         {path, picture.placement, picture.screen, inUse.colourProfile, picture.colourNote});
 }

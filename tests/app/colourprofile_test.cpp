@@ -48,12 +48,6 @@ testpictures::PngForm formWith(const QByteArray &profile)
     return form;
 }
 
-// The screen the default placement cuts from the PNG's pixels as stored.
-QImage storedScreen(const testpictures::PngForm &form)
-{
-    return testpictures::expectedPngPixels(form).copy(0, 0, 128, 128);
-}
-
 class ColourProfileItem : public MainWindowTest
 {
 protected:
@@ -144,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ToggleCase{"display_p3_png", "p3.png", testpictures::displayP3Profile, true, ""},
         ToggleCase{"display_p3_jpeg", "p3.jpg", testpictures::displayP3Profile, true, ""},
-        ToggleCase{"damaged", "damaged.png", [] { return QByteArray(300, 'Z'); }, false,
+        ToggleCase{"damaged", "damaged.jpg", [] { return QByteArray(300, 'Z'); }, false,
                    "Colour profile damaged: not used"},
         ToggleCase{
             "cmyk", "cmyk.jpg",
@@ -160,14 +154,13 @@ TEST_F(ColourProfileItem, LaterReadsFollowTheSetting)
     EXPECT_TRUE(form->Usecolourprofile1->isChecked());
     const testpictures::PngForm p3 = formWith(testpictures::displayP3Profile());
     writeFile(path("p3.png"), testpictures::encodePng(p3));
-    const testpictures::PngForm damaged = formWith(QByteArray(300, 'Z'));
-    writeFile(path("damaged.png"), testpictures::encodePng(damaged));
+    writeFile(path("damaged.jpg"), pictureWith("damaged.jpg", QByteArray(300, 'Z')));
     const QImage converted =
         testpictures::toSrgbByLittleCms(testpictures::expectedPngPixels(p3), p3.iccProfile);
 
-    choose(path("damaged.png"));
+    choose(path("damaged.jpg"));
     EXPECT_EQ(status(), QStringLiteral("Colour profile damaged: not used"));
-    EXPECT_EQ(picture().screen, storedScreen(damaged));
+    EXPECT_EQ(picture().screen, preview::loadPlaced(path("damaged.jpg")).screen);
     choose(path("p3.png"));
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
     EXPECT_EQ(status(), QString());

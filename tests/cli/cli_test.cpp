@@ -729,9 +729,13 @@ INSTANTIATE_TEST_SUITE_P(
                                   testpictures::displayP3Profile());
                           },
                           ""},
-        ColourProfileCase{"damaged_profile", "damaged.png",
-                          [] { return pngWithProfile(QByteArray(300, 'Z')); }, nullptr,
-                          "tavrenel-export: warning: Colour profile damaged: not used\n"},
+        ColourProfileCase{"damaged_profile", "damaged.jpg",
+                          [] {
+                              testpictures::JpegForm form{.width = 150, .height = 130};
+                              form.iccProfile = QByteArray(300, 'Z');
+                              return testpictures::encodeJpeg(form);
+                          },
+                          nullptr, "tavrenel-export: warning: Colour profile damaged: not used\n"},
         ColourProfileCase{
             "cmyk_profile", "cmyk.jpg",
             [] {

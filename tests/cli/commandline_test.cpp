@@ -350,6 +350,43 @@ INSTANTIATE_TEST_SUITE_P(
                   "usage: --decode does not go with --dither"}),
     tavrenel::testing::caseName);
 
+// --colour-profile: a flag, off unless given.
+QString describeColourProfile(const CommandLine &command)
+{
+    if (const auto *e = std::get_if<ExportRequest>(&command))
+        return e->colourProfile ? QStringLiteral("profile=on") : QStringLiteral("profile=off");
+    if (const auto *u = std::get_if<UsageError>(&command))
+        return QStringLiteral("usage: ") + u->problem;
+    return QStringLiteral("other");
+}
+
+class ParseColourProfile : public ::testing::TestWithParam<ParseCase>
+{
+};
+
+TEST_P(ParseColourProfile, Reads)
+{
+    const ParseCase &c = GetParam();
+    EXPECT_EQ(describeColourProfile(parseCommandLine(c.arguments)),
+              QString::fromLatin1(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseColourProfile,
+    ::testing::Values(ParseCase{"off_by_default", {"a.jpg"}, "profile=off"},
+                      ParseCase{"on", {"--colour-profile", "a.jpg"}, "profile=on"},
+                      ParseCase{"after_the_picture", {"a.jpg", "--colour-profile"}, "profile=on"},
+                      ParseCase{"with_a_value",
+                                {"--colour-profile=yes", "a.jpg"},
+                                "usage: --colour-profile takes no value"},
+                      ParseCase{"american_spelling_unknown",
+                                {"--color-profile", "a.jpg"},
+                                "usage: unknown option --color-profile"},
+                      ParseCase{"with_decode",
+                                {"--decode", "t.ani", "--png", "t.png", "--colour-profile"},
+                                "usage: --decode does not go with --colour-profile"}),
+    tavrenel::testing::caseName);
+
 } // namespace
 
 namespace {

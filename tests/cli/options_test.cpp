@@ -17,7 +17,7 @@ constexpr char kUsage[] =
     "                       [--rotate 0|90|180|270|auto] [--scale S] [--at X,Y]\n"
     "                       [--fit | --fill] [--out DIR] [--preview FILE.png]\n"
     "                       [--handset-preview FILE.png] [--zoom K]\n"
-    "                       [--dither none|ordered|diffusion] PICTURE\n"
+    "                       [--dither none|ordered|diffusion] [--colour-profile] PICTURE\n"
     "       tavrenel-export --decode FILE.ani --png OUT.png\n"
     "       tavrenel-export --help | --version\n";
 
@@ -53,6 +53,9 @@ constexpr char kHelpAfterUsage[] =
     "                   the strip files keep their size\n"
     "  --dither D       none (default: the low bits are dropped), ordered (an\n"
     "                   8 x 8 pattern) or diffusion (error diffusion)\n"
+    "  --colour-profile\n"
+    "                   use the picture's own colour profile: its colours turned\n"
+    "                   into sRGB first (default: its samples taken as sRGB)\n"
     "  --decode FILE    turn a strip file back into a picture 128 pixels wide\n"
     "  --png OUT        the PNG file --decode writes\n"
     "  --help           show this text\n"
