@@ -136,6 +136,45 @@ bool writeWebp(const std::string &path)
     return save(path, bytes);
 }
 
+// A 64 x 64 PNG whose colour profile (iCCP, right after the header)
+// inflates to 256 MiB of zeros: a profile bomb, kept as stored once it passes
+// the profile cap, and then "damaged" when the profile is to be used.
+bool writeProfileBombPng(const std::string &path)
+{
+    QByteArray png = testpictures::encodePng({.width = 64, .height = 64});
+    QByteArray data("x\0\0", 3); // the profile's name, its end, deflate
+    z_stream stream{};
+    if (deflateInit(&stream, 9) != Z_OK)
+        return false;
+    const std::vector<Bytef> zeros(std::size_t(1) << 20, 0);
+    std::vector<Bytef> out(std::size_t(1) << 16);
+    for (int mib = 0; mib < 256; ++mib) {
+        stream.next_in = const_cast<Bytef *>(zeros.data());
+        stream.avail_in = uInt(zeros.size());
+        const int flush = mib == 255 ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = uInt(out.size());
+            deflate(&stream, flush);
+            data.append(reinterpret_cast<const char *>(out.data()),
+                        qsizetype(out.size() - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    const QByteArray typed = QByteArray("iCCP") + data;
+    const auto bigEndian = [](std::uint32_t v) {
+        const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(b, 4);
+    };
+    const uLong crc =
+        crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()));
+    const QByteArray chunk =
+        bigEndian(std::uint32_t(data.size())) + typed + bigEndian(std::uint32_t(crc));
+    constexpr qsizetype kAfterHeader = 8 + 25; // signature, IHDR
+    png.insert(kAfterHeader, chunk);
+    return save(path, png);
+}
+
 } // namespace
 
 std::vector<HostileFile> hostileFiles()
@@ -197,6 +236,10 @@ std::vector<HostileFile> hostileFiles()
         {"WebP lossless 16383 x 16383 with data for 130 rows",
          "webp-huge-lossless.webp",
          writeWebp,
+         {}},
+        {"PNG 64 x 64 whose colour profile inflates to 256 MiB",
+         "png-profile-bomb.png",
+         writeProfileBombPng,
          {}},
     };
     return files;

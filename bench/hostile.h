@@ -28,8 +28,10 @@ struct HostileFile
 std::vector<HostileFile> hostileFiles();
 
 // The roads each file is taken through: tavrenel-export's default (the
-// top-left corner) and --fit (the whole picture made small).
-inline const std::vector<std::vector<std::string>> kHostileRoads = {{}, {"--fit"}};
+// top-left corner), --fit (the whole picture made small) and --fit with the
+// file's colour profile used.
+inline const std::vector<std::vector<std::string>> kHostileRoads = {
+    {}, {"--fit"}, {"--fit", "--colour-profile"}};
 
 // What a run of tavrenel-export on the file missed of its goals (processor
 // time, peak memory, the prescribed refusal), or nothing when it met them.

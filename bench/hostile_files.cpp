@@ -93,10 +93,12 @@ int main(int argc, char **argv)
             worstSeconds = std::max(worstSeconds, run.cpuSeconds);
             worstWall = std::max(worstWall, run.wallSeconds);
             worstMB = std::max(worstMB, run.maxRssMB);
+            std::string road = options.empty() ? "corner" : "";
+            for (const std::string &option : options)
+                road += (road.empty() ? "" : "+") + option.substr(2);
             std::printf("%-70s %-6s %8lld %7.3f %7.3f %6.1f  %s%s%s\n", file.name.c_str(),
-                        options.empty() ? "corner" : options[0].c_str() + 2,
-                        static_cast<long long>(bytes), run.cpuSeconds, run.wallSeconds,
-                        run.maxRssMB, answer.c_str(),
+                        road.c_str(), static_cast<long long>(bytes), run.cpuSeconds,
+                        run.wallSeconds, run.maxRssMB, answer.c_str(),
                         missed.empty() ? "" : "  <- GOAL MISSED: ", missed.c_str());
         }
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 // What every decoder harness does with the fuzzer's bytes: reads them through
-// the programs' own reader of the format with the areas the programs ask for.
+// the programs' own reader of the format with the areas the programs ask for,
+// and turns what it read into sRGB by the colour description it found.
 #include "base/error.h"
+#include "preview/colourprofile.h"
 #include "preview/formats.h"
 #include "preview/picture.h"
 #include "preview/placement.h"
@@ -25,6 +27,12 @@ inline void readWithin(preview::PictureKind kind, QByteArrayView bytes,
         });
         if (region.pixels.width() > asked.rect.width() ||
             region.pixels.height() > asked.rect.height())
+            __builtin_trap();
+        // The colour description the reader found, used as the setting
+        // "Use the picture's colour profile" uses it.
+        PictureRegion converted = region;
+        convertToSrgb(converted);
+        if (converted.pixels.size() != region.pixels.size())
             __builtin_trap();
     } catch (const Error &) {
     }

@@ -1,7 +1,10 @@
 // Writes small seed files for the fuzzers: make_seeds <folder>, creating
-// <folder>/jpeg, <folder>/bitmap, <folder>/png, <folder>/gif, <folder>/webp and
-// <folder>/tiff.
+// <folder>/jpeg, <folder>/bitmap, <folder>/png, <folder>/gif, <folder>/webp,
+// <folder>/tiff and <folder>/colour (colour profiles, for fuzz_colour). Some
+// pictures carry a colour profile, so that the readers' profile paths are
+// reached too.
 #include "pictures/bmp_maker.h"
+#include "pictures/colour_maker.h"
 #include "pictures/formats_maker.h"
 #include "pictures/jpeg_maker.h"
 #include "pictures/png_maker.h"
@@ -40,7 +43,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir root(QString::fromLocal8Bit(argv[1]));
-    for (const char *folder : {"jpeg", "bitmap", "png", "gif", "webp", "tiff"})
+    for (const char *folder : {"jpeg", "bitmap", "png", "gif", "webp", "tiff", "colour"})
         if (!root.mkpath(QString::fromLatin1(folder)))
             return 1;
 
@@ -175,5 +178,29 @@ int main(int argc, char **argv)
     n = 0;
     if (!saveEach(root, "tiff", "tif", n, tiffs, encodeTiff))
         return 1;
+
+    // Pictures with a Display P3 profile, one of each format that keeps one,
+    // numbered after the plain ones.
+    const QByteArray p3 = displayP3Profile();
+    JpegForm jpeg{.width = 20, .height = 12};
+    jpeg.iccProfile = p3;
+    PngForm png{.width = 20, .height = 12};
+    png.iccProfile = p3;
+    TiffForm tiff{.width = 20, .height = 12};
+    tiff.iccProfile = p3;
+    const WebpForm webp{.width = 20, .height = 12};
+    if (!saveFile(root.filePath(QStringLiteral("jpeg/profile.jpg")), encodeJpeg(jpeg)) ||
+        !saveFile(root.filePath(QStringLiteral("png/profile.png")), encodePng(png)) ||
+        !saveFile(root.filePath(QStringLiteral("tiff/profile.tif")), encodeTiff(tiff)) ||
+        !saveFile(root.filePath(QStringLiteral("webp/profile.webp")),
+                  withWebpProfile(encodeWebp(webp), p3)))
+        return 1;
+
+    // The profiles themselves: RGB, grey and Lab.
+    const QByteArray profiles[] = {p3, greyProfile(), labProfile()};
+    n = 0;
+    for (const QByteArray &profile : profiles)
+        if (!saveFile(root.filePath(QStringLiteral("colour/seed%1.icc").arg(n++)), profile))
+            return 1;
     return 0;
 }

@@ -3,7 +3,8 @@
 # picture file, however hostile, makes tavrenel-export crash or run away. The
 # fuzzers' seed corpora and every file of the hostile table (huge headers,
 # decompression bombs, thousands of scans) are written into a temporary
-# folder, and tavrenel-export exports each, by default and with --fit, under
+# folder, and tavrenel-export exports each, by default, with --fit and with
+# --fit --colour-profile (the file's colour profile used), under
 # 10 s of processor time and 1 GiB of address space. Loading (exit 0) and
 # refusing (exit 1) are both answers; a run killed by a signal (a crash, or
 # the processor limit reached) or any other status fails the check, naming
@@ -36,7 +37,8 @@ mapfile -t files < <(find "$tmp/seeds" "$tmp/hostile" -type f | sort)
 failed=0
 runs=0
 for file in "${files[@]}"; do
-    for road in "" --fit; do
+    # The colour profile road too: what a file's profile costs once used.
+    for road in "" --fit "--fit --colour-profile"; do
         status=0
         # No core files: a run stopped at the processor limit would leave one.
         prlimit --cpu=10 --as=$((1 << 30)) --core=0 \
