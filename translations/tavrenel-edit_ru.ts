@@ -74,6 +74,14 @@
         <source>Unexpected error</source>
         <translation>Непредвиденная ошибка</translation>
     </message>
+    <message>
+        <source>Colour profile damaged: not used</source>
+        <translation>Цветовой профиль повреждён: не использован</translation>
+    </message>
+    <message>
+        <source>Colour profile unsuitable: not used</source>
+        <translation>Цветовой профиль не подходит: не использован</translation>
+    </message>
 </context>
 <context>
     <name>tavrenel::app::FolderDialog</name>
@@ -330,6 +338,10 @@ Arrow keys move it by one screen pixel, with Shift by ten.</source>
         <source>All</source>
         <translation>Все</translation>
     </message>
+    <message>
+        <source>Use the picture&apos;s colour profile</source>
+        <translation>Использовать цветовой профиль картинки</translation>
+    </message>
 </context>
 <context>
     <name>tavrenel::app::TForm3</name>
@@ -472,6 +484,10 @@ Free, and as it is, without any warranty: keep a copy of the handset&apos;s own 
     <message>
         <source>Soft brightness</source>
         <translation>яркость софт-клавиш</translation>
+    </message>
+    <message>
+        <source>Colour profile</source>
+        <translation>цветовой профиль</translation>
     </message>
 </context>
 </TS>

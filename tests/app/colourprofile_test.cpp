@@ -6,9 +6,11 @@
 #include "windowfixture.h"
 
 #include "pictures/colour_maker.h"
+#include "pictures/jpeg_maker.h"
 #include "pictures/png_maker.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QUndoStack>
 
