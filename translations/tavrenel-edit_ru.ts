@@ -76,11 +76,11 @@
     </message>
     <message>
         <source>Colour profile damaged: not used</source>
-        <translation>Цветовой профиль повреждён: не использован</translation>
+        <translation>Цветовой профиль повреждён: не учтён</translation>
     </message>
     <message>
         <source>Colour profile unsuitable: not used</source>
-        <translation>Цветовой профиль не подходит: не использован</translation>
+        <translation>Цветовой профиль не подходит: не учтён</translation>
     </message>
 </context>
 <context>
