@@ -267,10 +267,17 @@ QByteArray iccProfileOf(j_decompress_ptr cinfo)
     }
     std::stable_sort(pieces.begin(), pieces.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
+    // At most kMaxIccProfileBytes are joined (a longer one is cut short,
+    // which the conversion finds damaged): a file of many thousand markers
+    // makes no profile larger than any true one.
     QByteArray profile;
-    for (const auto &[number, marker] : pieces)
+    for (const auto &[number, marker] : pieces) {
+        const qint64 room = limits::kMaxIccProfileBytes - profile.size();
+        if (room <= 0)
+            break;
         profile.append(reinterpret_cast<const char *>(marker->data) + kHeader,
-                       qsizetype(marker->data_length - kHeader));
+                       qsizetype(std::min<qint64>(room, qint64(marker->data_length - kHeader))));
+    }
     return profile;
 }
 

@@ -41,14 +41,15 @@ inline constexpr qint64 kMaxPngWidth = qint64(1) << 22;
 inline constexpr qint64 kMaxInflatedBytes = qint64(1) << 28;
 // The longest chunk other than image data; a longer one refuses the file.
 // The reader keeps only the palette, the transparency and the first colour
-// profile (inflated once the header is read); every other ancillary chunk
+// profile (inflated once, after the rows); every other ancillary chunk
 // (text, more profiles) is read through without being kept or inflated, and
 // none is this long in a picture any encoder writes.
 inline constexpr std::size_t kMaxChunkBytes = 16 << 20;
 
 // The longest colour profile a picture may carry: JPEG's 255 markers hold a
-// little less. A PNG profile that inflates to more is kept as stored, which
-// the colour conversion then finds damaged.
+// little less. A longer one is cut short (JPEG, TIFF, WebP), or kept as
+// stored when it inflates to more (PNG); either way the colour conversion
+// finds it damaged.
 inline constexpr qint64 kMaxIccProfileBytes = 16 << 20;
 
 // GIF: an interlaced frame comes in four passes, each over the whole frame,
