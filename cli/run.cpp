@@ -1,14 +1,15 @@
 #include "cli/run.h"
 
 #include "base/error.h"
+#include "cli/batch.h"
 #include "cli/commandline.h"
 #include "export/save.h"
+#include "export/sheetfile.h"
 #include "handset/screenview.h"
 #include "handset/stripfile.h"
 #include "preview/builtin.h"
 #include "preview/picture.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
@@ -19,6 +20,8 @@
 namespace tavrenel::cli {
 
 namespace {
+
+using exporting::pngBytes;
 
 const QLatin1String kProgram(kProgramName);
 
@@ -50,16 +53,6 @@ int reportFailure(QTextStream &err, const QString &message)
     return kExitFailed;
 }
 
-QByteArray pngBytes(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        throw Error(QStringLiteral("Stream write error"));
-    return bytes;
-}
-
 } // namespace
 
 QString escapeControlCharacters(const QString &text)
@@ -74,7 +67,7 @@ QString escapeControlCharacters(const QString &text)
     return shown;
 }
 
-void runExport(const ExportRequest &request)
+std::vector<exporting::OutputFile> exportFiles(const ExportRequest &request)
 {
     using namespace exporting;
     const preview::PlacedPicture picture =
@@ -102,7 +95,15 @@ void runExport(const ExportRequest &request)
                 {QDir::toNativeSeparators(absolutePath(request.handsetPreviewPath)),
                  pngBytes(handset::enlarged(screens.shown(overlay, true), request.zoom))});
     }
-    writeWholeOrNothing(files);
+    if (!request.sheetPath.isEmpty())
+        files.push_back(previewSheetFile(QDir::toNativeSeparators(absolutePath(request.sheetPath)),
+                                         screens, request.sheetZoom));
+    return files;
+}
+
+void runExport(const ExportRequest &request)
+{
+    exporting::writeWholeOrNothing(exportFiles(request));
 }
 
 void runDecode(const DecodeRequest &request)
@@ -112,7 +113,8 @@ void runDecode(const DecodeRequest &request)
         {{QDir::toNativeSeparators(absolutePath(request.png)), pngBytes(bitmap)}});
 }
 
-int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err,
+                   bool errIsTerminal)
 {
     // Nothing thrown gets past here: every failure is a message and status 1.
     try {
@@ -127,6 +129,8 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
             out << versionText();
             return kExitDone;
         }
+        if (const auto *batch = std::get_if<BatchRequest>(&command))
+            return runBatch(*batch, err, errIsTerminal);
         if (const auto *request = std::get_if<ExportRequest>(&command))
             runExport(*request);
         else if (const auto *decode = std::get_if<DecodeRequest>(&command))
@@ -145,7 +149,8 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     return kExitDone;
 }
 
-int runCommandLine(const QList<QByteArray> &arguments, QTextStream &out, QTextStream &err)
+int runCommandLine(const QList<QByteArray> &arguments, QTextStream &out, QTextStream &err,
+                   bool errIsTerminal)
 {
     try {
         QStringList decoded;
@@ -160,7 +165,7 @@ int runCommandLine(const QList<QByteArray> &arguments, QTextStream &out, QTextSt
                                             .arg(escapedBytes(arguments[i])));
             decoded << argument;
         }
-        return runCommandLine(decoded, out, err);
+        return runCommandLine(decoded, out, err, errIsTerminal);
     } catch (const std::bad_alloc &) {
         return reportFailure(err, QStringLiteral("Out of memory"));
     }
