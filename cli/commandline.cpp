@@ -376,6 +376,8 @@ QString helpText()
                "WebP (.webp) or TIFF (.tif, .tiff, first page); transparent pixels are\n"
                "drawn over white.\n"
                "The placement options choose another part, scale or turn of the picture.\n"
+               "With --out DIR and several PICTUREs, each picture's files go into\n"
+               "DIR/<name>/, <name> being its file name without the last extension.\n"
                "\n") +
            options +
            QStringLiteral(
@@ -385,7 +387,9 @@ QString helpText()
                "it replaced, and the next run into a folder finishes a run that was killed.\n"
                "The outputs of one run must be different files. Only regular files are read.\n"
                "Exit status: 0 done, 1 failed (the reason on standard error, nothing\n"
-               "written), 2 bad command line (names of files must be valid UTF-8).\n");
+               "written), 2 bad command line (names of files must be valid UTF-8).\n"
+               "With several PICTUREs, each picture's set is written whole or not at all on\n"
+               "its own: 1 when any failed (one line each), the others are written.\n");
 }
 
 QString versionText()
