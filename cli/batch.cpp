@@ -168,6 +168,9 @@ int runBatch(const BatchRequest &request, QTextStream &err, bool errIsTerminal)
             shared.changed.notify_one();
         }
     };
+    // Shown from the start, so that even a quick run is seen to run.
+    ProgressLine progress(err, errIsTerminal && total > 1);
+    progress.draw(progressText(0, total, 0));
     std::vector<std::thread> workers;
     workers.reserve(std::size_t(jobs));
     for (int i = 0; i < jobs; ++i)
@@ -175,10 +178,9 @@ int runBatch(const BatchRequest &request, QTextStream &err, bool errIsTerminal)
 
     // This thread alone writes on err: failure lines as they come, and the
     // progress line between them.
-    ProgressLine progress(err, errIsTerminal && total > 1);
     using Clock = std::chrono::steady_clock;
-    auto lastDraw = Clock::now() - kRedrawInterval;
-    int drawnDone = -1, drawnFailed = -1;
+    auto lastDraw = Clock::now();
+    int drawnDone = 0, drawnFailed = 0;
     std::unique_lock lock(shared.mutex);
     for (;;) {
         shared.changed.wait_for(lock, kRedrawInterval);
