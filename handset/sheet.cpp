@@ -10,6 +10,7 @@ namespace tavrenel::handset {
 namespace {
 
 constexpr int kGlyphWidth = 5;
+constexpr int kSheetDotsPerMeter = 3780; // 96 dots per inch
 
 // The letters a caption needs, rows of "#" (set) and "." (clear): the same
 // letterforms as the artwork's own pixel font.
@@ -123,7 +124,13 @@ QImage previewSheet(const ShownScreens &screens, const SheetPictures &pictures, 
                  screen.height());
         drawCaption(sheet, sheetCaptionRect(index).topLeft(), sheetCaption(index));
     }
-    return enlarged(sheet, std::clamp(zoom, kMinSheetZoom, kMaxSheetZoom));
+    QImage result = enlarged(sheet, std::clamp(zoom, kMinSheetZoom, kMaxSheetZoom));
+    // A new QImage takes its resolution from the screens the application
+    // knows of, which a command-line run has none of: fixed at 96 dpi, the
+    // PNG's pHYs chunk is the same in both programs.
+    result.setDotsPerMeterX(kSheetDotsPerMeter);
+    result.setDotsPerMeterY(kSheetDotsPerMeter);
+    return result;
 }
 
 QImage previewSheet(const ShownScreens &screens, int zoom)

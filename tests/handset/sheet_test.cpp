@@ -161,6 +161,10 @@ TEST_P(SheetZoom, RepeatsEveryPixel)
     const QImage one = flatSheet(1);
     const QImage big = flatSheet(c.zoom);
     ASSERT_EQ(big.size(), c.size);
+    // 96 dpi whatever screens the program knows of, so both programs write
+    // the same PNG.
+    EXPECT_EQ(big.dotsPerMeterX(), 3780);
+    EXPECT_EQ(big.dotsPerMeterY(), 3780);
     for (const QPoint p : {QPoint(0, 0), QPoint(42, 80), QPoint(62, 80), QPoint(78, 464),
                            QPoint(300, 200), QPoint(835, 478)})
         for (const QPoint d : {QPoint(0, 0), QPoint(c.zoom - 1, 0), QPoint(0, c.zoom - 1),
