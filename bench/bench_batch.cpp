@@ -27,7 +27,7 @@ struct Runs
 {
     std::vector<std::string> pictures;
     std::vector<std::string> names; // each picture's folder name
-    std::vector<std::string> options{"--pattern", "all"};
+    std::vector<std::string> options;
 };
 
 std::string inFolder(const QTemporaryDir &dir, const std::string &name)
@@ -87,26 +87,11 @@ bool sameFiles(const QString &single, const QString &batch, int &files)
     return true;
 }
 
-int exportFortyPictures()
+// Checks that one run writes what the forty runs write, then registers the
+// forty runs, the one run, and the one run on one thread, under road.
+bool registerRoad(const std::string &road, const Runs &runs, const std::string &where)
 {
-    QTemporaryDir pictures;
-    PhotoSet out; // only its folder to write into: memory when there is one
-    if (!pictures.isValid() || !out.valid())
-        return 1;
-    Runs runs;
-    std::vector<PhotoFile> photos;
-    for (int i = 0; i < kPictures; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "photo%02d", i);
-        runs.names.push_back(name);
-        runs.pictures.push_back(inFolder(pictures, runs.names.back() + ".jpg"));
-        // About one megapixel each, no two of one size.
-        photos.push_back({PhotoFormat::Jpeg, 1152 + 8 * i, 864 + 4 * i, runs.pictures.back()});
-    }
-    if (!writePhotos(photos))
-        return 1;
-
-    const std::string single = out.out() + "/single", batch = out.out() + "/batch";
+    const std::string single = where + "/single", batch = where + "/batch";
     for (const std::string &name : runs.names)
         QDir().mkpath(QString::fromStdString(single + "/" + name));
     QDir().mkpath(QString::fromStdString(batch));
@@ -116,12 +101,12 @@ int exportFortyPictures()
     int files = 0;
     if (!singleOk || !batchOk ||
         !sameFiles(QString::fromStdString(single), QString::fromStdString(batch), files)) {
-        std::fprintf(stderr, "The one run did not write the forty runs' bytes\n");
-        return 1;
+        std::fprintf(stderr, "%s: the one run did not write the forty runs' bytes\n", road.c_str());
+        return false;
     }
-    std::fprintf(stderr, "One run and forty runs wrote the same %d files.\n", files);
+    std::fprintf(stderr, "%s: one run and forty runs wrote the same %d files.\n", road.c_str(),
+                 files);
 
-    const std::string road = "batch/jpeg-1MP-x40/";
     benchmark::RegisterBenchmark((road + "forty-single-runs").c_str(),
                                  [runs, single](benchmark::State &state) {
                                      Outcome total;
@@ -160,13 +145,47 @@ int exportFortyPictures()
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
+    return true;
+}
 
-    GoalReporter reporter({{"40 x 1 MP JPEG, one run",
-                            road + "one-run",
-                            road + "forty-single-runs",
-                            kRatioGoal,
-                            0,
-                            {road + "one-run-jobs-1"}}});
+int exportFortyPictures()
+{
+    QTemporaryDir pictures;
+    PhotoSet out; // only its folder to write into: memory when there is one
+    if (!pictures.isValid() || !out.valid())
+        return 1;
+    Runs runs;
+    std::vector<PhotoFile> photos;
+    for (int i = 0; i < kPictures; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "photo%02d", i);
+        runs.names.push_back(name);
+        runs.pictures.push_back(inFolder(pictures, runs.names.back() + ".jpg"));
+        // About one megapixel each, no two of one size.
+        photos.push_back({PhotoFormat::Jpeg, 1152 + 8 * i, 864 + 4 * i, runs.pictures.back()});
+    }
+    if (!writePhotos(photos))
+        return 1;
+
+    // The goal at the defaults (pattern 1's three files per picture), and
+    // shown beside it --pattern all, which writes four times the files.
+    const std::pair<std::string, std::vector<std::string>> roads[] = {
+        {"batch/jpeg-1MP-x40/", {}}, {"batch/jpeg-1MP-x40-pattern-all/", {"--pattern", "all"}}};
+    std::vector<Goal> goals;
+    for (const auto &[road, options] : roads) {
+        runs.options = options;
+        const std::string where = out.out() + "/" + std::to_string(goals.size());
+        if (!registerRoad(road, runs, where))
+            return 1;
+        goals.push_back({options.empty() ? "40 x 1 MP JPEG" : "40 x 1 MP JPEG, all",
+                         road + "one-run",
+                         road + "forty-single-runs",
+                         kRatioGoal,
+                         0,
+                         {road + "one-run-jobs-1"}});
+    }
+
+    GoalReporter reporter(goals);
     runBenchmarks(&reporter);
     return 0;
 }
