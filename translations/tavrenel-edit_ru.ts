@@ -181,6 +181,17 @@ Arrow keys move it by one screen pixel, with Shift by ten.</source>
     </message>
 </context>
 <context>
+    <name>tavrenel::app::SheetCommand</name>
+    <message>
+        <source>Export preview sheet</source>
+        <translation>Экспорт листа предпросмотра</translation>
+    </message>
+    <message>
+        <source>PNG pictures (*.png)</source>
+        <translation>Картинки PNG (*.png)</translation>
+    </message>
+</context>
+<context>
     <name>tavrenel::app::TForm1</name>
     <message>
         <source>Save (backgrnd, soft, title)</source>
@@ -329,6 +340,10 @@ Arrow keys move it by one screen pixel, with Shift by ten.</source>
     <message>
         <source>All</source>
         <translation>Все</translation>
+    </message>
+    <message>
+        <source>Export preview sheet…</source>
+        <translation>Экспорт листа предпросмотра…</translation>
     </message>
 </context>
 <context>
