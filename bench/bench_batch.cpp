@@ -3,8 +3,8 @@
 // each, as a shell loop would do it. Before the timings the two are checked
 // to write the same bytes; the goal is the one run in at most a quarter of
 // the forty runs' time. Times are processor time (user + system) of the
-// processes, summed over the forty runs; the wall time is the counter
-// wall_ms.
+// processes, summed over the forty runs; the counter wall_ms is the wall time
+// of the last repetition.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -167,8 +167,9 @@ int exportFortyPictures()
     if (!writePhotos(photos))
         return 1;
 
-    // The goal at the defaults (pattern 1's three files per picture), and
-    // shown beside it --pattern all, which writes four times the files.
+    // The goal at the defaults (pattern 1's three files per picture); shown
+    // below it, without a goal, --pattern all, which writes four times the
+    // files, so that the saves' own cost weighs more than the start-ups.
     const std::pair<std::string, std::vector<std::string>> roads[] = {
         {"batch/jpeg-1MP-x40/", {}}, {"batch/jpeg-1MP-x40-pattern-all/", {"--pattern", "all"}}};
     std::vector<Goal> goals;
@@ -180,7 +181,7 @@ int exportFortyPictures()
         goals.push_back({options.empty() ? "40 x 1 MP JPEG" : "40 x 1 MP JPEG, all",
                          road + "one-run",
                          road + "forty-single-runs",
-                         kRatioGoal,
+                         options.empty() ? kRatioGoal : 0.0,
                          0,
                          {road + "one-run-jobs-1"}});
     }
