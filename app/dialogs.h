@@ -26,6 +26,15 @@ struct FolderRequest
     QString initialFolder; // preselected folder (empty on first use)
 };
 
+// What the save-file dialog is asked to show.
+struct SaveFileRequest
+{
+    QString title;       // the dialog's caption
+    QString initialPath; // the file offered, in the folder the dialog opens on
+    QString filter;      // its one name filter: "PNG pictures (*.png)"
+    QString suffix;      // added to a name typed without one: "png"
+};
+
 // Every dialog and message box the windows open goes through this seam, so
 // tests drive the handlers with scripted answers instead of modal loops.
 class Dialogs
@@ -38,6 +47,10 @@ public:
                                                  const OpenPictureRequest &request) = 0;
     // The chosen folder as a file-system path, or nothing on cancel.
     virtual std::optional<QString> chooseFolder(QWidget *owner, const FolderRequest &request) = 0;
+    // The chosen file to write, or nothing on cancel. Replacing an existing
+    // file has been confirmed.
+    virtual std::optional<QString> chooseSaveFile(QWidget *owner,
+                                                  const SaveFileRequest &request) = 0;
     // The application's error box: the text as given, stop icon, one OK button.
     virtual void showError(const QString &text) = 0;
     // An information box with the information icon.

@@ -3,6 +3,7 @@
 #include "app/unit1.h"
 
 #include "colour/adjust.h"
+#include "handset/sheet.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -91,6 +92,8 @@ void TForm1::createMenu()
     MainMenu1->addMenu(N1);
     N7 = item(N1, "N7", tr("Save (backgrnd, soft, title)"), &TForm1::N7Click);
     N7->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    ExportSheet1 =
+        item(N1, "ExportSheet1", tr("Export preview sheet\u2026"), &TForm1::ExportSheet1Click);
     N8 = separator(N1, "N8");
     N9 = item(N1, "N9", tr("Exit"), &TForm1::N9Click);
     N9->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
@@ -190,9 +193,11 @@ void TForm1::createControls()
     setCentralWidget(client);
 
     ima1 = named(new PictureBox(client), "ima1");
-    ima1->setGeometry(0, 0, 193, 450);
+    // The handset and its screen where the preview sheet has them too.
+    ima1->setGeometry(QRect(QPoint(0, 0), handset::kHandsetBox));
     Imag = named(new PictureBox(client), "Imag");
-    Imag->setGeometry(34, 72, 128, 128);
+    Imag->setGeometry(
+        QRect(handset::kScreenInHandset, QSize(preview::kScreenSize, preview::kScreenSize)));
     openi = named(new PictureBox(client), "openi");
     openi->setGeometry(401, 8, 128, 128);
     openi->setVisible(false);

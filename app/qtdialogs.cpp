@@ -32,6 +32,23 @@ std::optional<QString> QtDialogs::chooseFolder(QWidget *owner, const FolderReque
     return runFolderDialog(*this, owner, request);
 }
 
+std::optional<QString> QtDialogs::chooseSaveFile(QWidget *owner, const SaveFileRequest &request)
+{
+    QFileDialog dialog(owner, request.title);
+    dialog.setObjectName(QStringLiteral("saveFileDialog"));
+    // Qt's own dialog, as the open dialog is: the same look and keys.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(request.filter);
+    dialog.setDefaultSuffix(request.suffix);
+    if (!request.initialPath.isEmpty())
+        dialog.selectFile(request.initialPath);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
 void QtDialogs::showError(const QString &text)
 {
     makeErrorBox(text)->exec();

@@ -22,6 +22,7 @@ public:
     std::optional<QString> choosePicture(QWidget *owner,
                                          const OpenPictureRequest &request) override;
     std::optional<QString> chooseFolder(QWidget *owner, const FolderRequest &request) override;
+    std::optional<QString> chooseSaveFile(QWidget *owner, const SaveFileRequest &request) override;
     void showError(const QString &text) override;
     void showInformation(QWidget *owner, const QString &caption, const QString &text) override;
     void showWarning(QWidget *owner, const QString &caption, const QString &text) override;

@@ -1,5 +1,6 @@
 // tavrenel-export: the editor's pipeline on the command line, without any
 // window, and a viewer for strip files. See cli/commandline.h.
+#include "cli/batch.h"
 #include "cli/run.h"
 
 #include <QCoreApplication>
@@ -23,5 +24,6 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         arguments << QByteArray(argv[i]);
 #endif
-    return tavrenel::cli::runCommandLine(arguments, out, err);
+    return tavrenel::cli::runCommandLine(arguments, out, err,
+                                         tavrenel::cli::standardErrorIsTerminal());
 }

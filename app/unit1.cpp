@@ -6,6 +6,7 @@
 #include "app/placedialog.h"
 #include "app/savecommand.h"
 #include "app/screenview.h"
+#include "app/sheetcommand.h"
 #include "app/title.h"
 #include "app/translations.h"
 #include "app/unit3.h"
@@ -371,6 +372,14 @@ void TForm1::N7Click()
 {
     const edit::Edit &edit = m_editor.edit();
     saveStrips(this, m_dialogs, sd, m_editor.strips(), edit.pattern, edit.dithering);
+}
+
+void TForm1::ExportSheet1Click()
+{
+    // First offered beside the strip files last saved.
+    if (sheetRequest.initialPath.isEmpty())
+        sheetRequest.initialPath = defaultSheetPath(sd.initialFolder);
+    exportPreviewSheet(this, m_dialogs, sheetRequest, m_editor.strips(), m_editor.edit().dithering);
 }
 
 void TForm1::N4Click()

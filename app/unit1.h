@@ -12,7 +12,8 @@
 //   GroupBox1-3 the "Skin", "Brightness" and "Background images" frames
 //   StatusBar1  the status line, with statusPanel0 and statusPanel1
 //   MainMenu1   the menu bar:
-//     N1 File:    N7 Save, N8 (separator), N9 Exit
+//     N1 File:    N7 Save, ExportSheet1 Export preview sheet, N8 (separator),
+//                 N9 Exit
 //     N2 Editing: Undo1, Redo1, N16 (separator), N10 Skin, N15 Background
 //                 images, PlacePicture1 Place picture
 //     View1 View: Handsetcolours161 Handset colours, Zoom1 Zoom, Dithering1
@@ -81,6 +82,7 @@ public:
     QMenuBar *MainMenu1 = nullptr;
     QMenu *N1 = nullptr;
     QAction *N7 = nullptr;
+    QAction *ExportSheet1 = nullptr; // "Export preview sheet..."
     QAction *N8 = nullptr;
     QAction *N9 = nullptr;
     QMenu *N2 = nullptr;
@@ -128,6 +130,7 @@ public:
     QPushButton *Button1 = nullptr;
     OpenPictureRequest od;
     FolderRequest sd;
+    SaveFileRequest sheetRequest; // the preview sheet's file dialog
 
     // The edit: its value, its strips and the editing history.
     edit::Editor &editor() { return m_editor; }
@@ -150,6 +153,7 @@ public:
     void PlacePicture1Click();
     void N9Click();
     void N7Click();
+    void ExportSheet1Click();
     void N4Click();
     void Informationru1Click();
     void N6Click();

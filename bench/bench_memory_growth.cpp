@@ -65,6 +65,10 @@ public:
     {
         return std::nullopt;
     }
+    std::optional<QString> chooseSaveFile(QWidget *, const app::SaveFileRequest &) override
+    {
+        return std::nullopt;
+    }
     void showError(const QString &text) override
     {
         std::fprintf(stderr, "error: %s\n", qPrintable(text));

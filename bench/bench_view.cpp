@@ -38,6 +38,10 @@ public:
     {
         return std::nullopt;
     }
+    std::optional<QString> chooseSaveFile(QWidget *, const app::SaveFileRequest &) override
+    {
+        return std::nullopt;
+    }
     void showError(const QString &) override {}
     void showInformation(QWidget *, const QString &, const QString &) override {}
     void showWarning(QWidget *, const QString &, const QString &) override {}

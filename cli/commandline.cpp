@@ -159,8 +159,10 @@ std::optional<UsageError> readOptions(const Arguments &arguments, Mode mode, Req
     return std::nullopt;
 }
 
-// PICTURE, the one operand of an export; a decode takes none.
-std::optional<UsageError> readOperands(const Arguments &arguments, Mode mode, Requests &requests)
+// PICTURE, the one operand of an export; a decode takes none. With --out,
+// an export takes several, each into a folder of its own (batch).
+std::optional<UsageError> readOperands(const Arguments &arguments, Mode mode, Requests &requests,
+                                       QStringList &batch)
 {
     const QStringList &operands = arguments.operands;
     if (mode == Mode::Decode) {
@@ -170,9 +172,40 @@ std::optional<UsageError> readOperands(const Arguments &arguments, Mode mode, Re
     }
     if (operands.isEmpty())
         return UsageError{QStringLiteral("no PICTURE given")};
+    if (operands.size() > 1 && arguments.given(QStringLiteral("out"))) {
+        batch = operands;
+        return std::nullopt;
+    }
     if (operands.size() > 1)
         return UsageError{QStringLiteral("one PICTURE only, not %1").arg(operands.size())};
     requests.exporting.picture = operands.front();
+    return std::nullopt;
+}
+
+// What a run over several pictures cannot do: write the files that name one
+// picture's outputs (the previews, the sheet), or put two pictures into one
+// folder.
+std::optional<UsageError> findBatchProblem(const Arguments &arguments, const QStringList &pictures,
+                                           const QString &outFolder)
+{
+    for (const Option &option : options())
+        if (option.mode == Mode::Export && option.namesFile && arguments.given(option))
+            return UsageError{
+                QStringLiteral("%1 does not go with several PICTUREs").arg(dashed(option.name))};
+    QStringList names;
+    for (const QString &picture : pictures) {
+        const QString name = pictureFolderName(picture);
+        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+            return UsageError{
+                QStringLiteral("PICTURE %1 has no name to make a folder of").arg(picture)};
+        for (qsizetype i = 0; i < names.size(); ++i)
+            if (names[i].compare(name, kFileNameCase) == 0)
+                return UsageError{QStringLiteral("%1 and %2 both go into the folder %3")
+                                      .arg(pictures[i], picture,
+                                           QDir::toNativeSeparators(
+                                               QDir::cleanPath(outFolder + u'/' + names[i])))};
+        names << name;
+    }
     return std::nullopt;
 }
 
@@ -256,6 +289,11 @@ QString helpEntry(const Option &option)
 
 } // namespace
 
+QString pictureFolderName(const QString &picture)
+{
+    return QFileInfo(picture).completeBaseName();
+}
+
 QString absolutePath(const QString &path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -289,14 +327,20 @@ CommandLine parseCommandLine(const QStringList &argumentList)
     if (mode == Mode::Version)
         return VersionRequest{};
     Requests requests;
+    QStringList batch;
     if (auto stranger = findStranger(arguments, mode))
         return *stranger;
-    if (auto problem = readOperands(arguments, mode, requests))
+    if (auto problem = readOperands(arguments, mode, requests, batch))
         return *problem;
     if (auto missing = findMissing(arguments, mode))
         return *missing;
     if (auto problem = readOptions(arguments, mode, requests))
         return *problem;
+    if (!batch.isEmpty()) {
+        if (auto problem = findBatchProblem(arguments, batch, requests.exporting.outFolder))
+            return *problem;
+        return BatchRequest{requests.exporting, batch, requests.exporting.outFolder};
+    }
     const DecodeRequest &decode = requests.decoding;
     if (mode == Mode::Decode && (decode.stripFile.isEmpty() || decode.png.isEmpty()))
         return UsageError{QStringLiteral("--decode and --png need a file name")};
@@ -311,7 +355,7 @@ QString usageText()
 {
     const QString first = QStringLiteral("Usage: ") + kProgram + u' ';
     const QString other = QString(first.size() - kProgram.size() - 1, u' ') + kProgram + u' ';
-    return filledLine(first, usageClauses(Mode::Export) << QStringLiteral("PICTURE")) +
+    return filledLine(first, usageClauses(Mode::Export) << QStringLiteral("PICTURE...")) +
            filledLine(other, usageClauses(Mode::Decode)) +
            filledLine(other, {(usageClauses(Mode::Help) + usageClauses(Mode::Version))
                                   .join(QStringLiteral(" | "))});
@@ -332,6 +376,8 @@ QString helpText()
                "WebP (.webp) or TIFF (.tif, .tiff, first page); transparent pixels are\n"
                "drawn over white.\n"
                "The placement options choose another part, scale or turn of the picture.\n"
+               "With --out DIR and several PICTUREs, each picture's files go into\n"
+               "DIR/<name>/, <name> being its file name without the last extension.\n"
                "\n") +
            options +
            QStringLiteral(
@@ -341,7 +387,9 @@ QString helpText()
                "it replaced, and the next run into a folder finishes a run that was killed.\n"
                "The outputs of one run must be different files. Only regular files are read.\n"
                "Exit status: 0 done, 1 failed (the reason on standard error, nothing\n"
-               "written), 2 bad command line (names of files must be valid UTF-8).\n");
+               "written), 2 bad command line (names of files must be valid UTF-8).\n"
+               "With several PICTUREs, each picture's set is written whole or not at all on\n"
+               "its own: 1 when any failed (one line each), the others are written.\n");
 }
 
 QString versionText()

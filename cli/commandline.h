@@ -27,6 +27,10 @@ struct NamedFile
     QString path;
 };
 
+// The folder a picture's files go into when a run has several: its file
+// name without the last extension ("a.b.jpg" gives "a.b").
+QString pictureFolderName(const QString &picture);
+
 // The path made absolute, "." and ".." resolved.
 QString absolutePath(const QString &path);
 

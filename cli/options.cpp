@@ -2,6 +2,7 @@
 
 #include "cli/number.h"
 #include "colour/adjust.h"
+#include "handset/sheet.h"
 
 #include <limits>
 
@@ -84,6 +85,22 @@ bool readZoom(const QString &value, Requests &r)
     if (zoom)
         r.exporting.zoom = *zoom;
     return zoom.has_value();
+}
+
+bool readSheetZoom(const QString &value, Requests &r)
+{
+    const auto zoom = parseWholeNumber(value, handset::kMinSheetZoom, handset::kMaxSheetZoom);
+    if (zoom)
+        r.exporting.sheetZoom = *zoom;
+    return zoom.has_value();
+}
+
+bool readJobs(const QString &value, Requests &r)
+{
+    const auto jobs = parseWholeNumber(value, kMinJobs, kMaxJobs);
+    if (jobs)
+        r.exporting.jobs = *jobs;
+    return jobs.has_value();
 }
 
 bool readDithering(const QString &value, Requests &r)
@@ -220,6 +237,26 @@ std::vector<Option> makeOptions()
              },
          .help = "use the picture's own colour profile: its colours turned\n"
                  "into sRGB first (default: its samples taken as sRGB)"},
+        {.name = "sheet",
+         .usageValue = "FILE.png",
+         .helpValue = "FILE",
+         .read = [](const QString &v, Requests &r) { return readName(v, r.exporting.sheetPath); },
+         .namesFile = true,
+         .help = "also write the preview sheet: the handset in the four\n"
+                 "patterns side by side, in the colours the handset shows"},
+        {.name = "sheet-zoom",
+         .usageValue = "K",
+         .helpValue = "K",
+         .read = readSheetZoom,
+         .accepts = wholeNumberFrom(handset::kMinSheetZoom, handset::kMaxSheetZoom),
+         .help = "enlarge the sheet K times, 1 to 4 (default 1)"},
+        {.name = "jobs",
+         .usageValue = "N",
+         .helpValue = "N",
+         .read = readJobs,
+         .accepts = wholeNumberFrom(kMinJobs, kMaxJobs),
+         .help = "with several PICTUREs, work on N of them at once, 1 to 256\n"
+                 "(default: the number of processors)"},
         {.name = "decode",
          .mode = Mode::Decode,
          .picksMode = true,

@@ -7,6 +7,7 @@
 #include "preview/placement.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <variant>
 #include <vector>
@@ -42,6 +43,22 @@ struct ExportRequest
     int zoom = 1;               // both previews enlarged this many times (handset/screenview.h)
     PlacementOptions placement;
     bool colourProfile = false; // --colour-profile: the picture read with its colour profile
+    QString sheetPath; // empty: no preview sheet (handset/sheet.h)
+    int sheetZoom = 1;
+    int jobs = 0; // pictures worked on at once with several; 0: one per processor
+};
+
+// The bounds of --jobs.
+constexpr int kMinJobs = 1;
+constexpr int kMaxJobs = 256;
+
+// tavrenel-export --out DIR PICTURE1 PICTURE2...: every picture exported with
+// the same options, each into DIR/<its name>/ (pictureFolderName).
+struct BatchRequest
+{
+    ExportRequest each; // the options; its picture and outFolder are unused
+    QStringList pictures;
+    QString outFolder;
 };
 
 // tavrenel-export --decode FILE.ani --png OUT.png
@@ -65,7 +82,7 @@ struct UsageError
     QString problem;
 };
 
-using CommandLine =
-    std::variant<ExportRequest, DecodeRequest, HelpRequest, VersionRequest, UsageError>;
+using CommandLine = std::variant<ExportRequest, DecodeRequest, HelpRequest, VersionRequest,
+                                 UsageError, BatchRequest>;
 
 } // namespace tavrenel::cli

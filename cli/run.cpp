@@ -1,14 +1,15 @@
 #include "cli/run.h"
 
 #include "base/error.h"
+#include "cli/batch.h"
 #include "cli/commandline.h"
 #include "export/save.h"
+#include "export/sheetfile.h"
 #include "handset/screenview.h"
 #include "handset/stripfile.h"
 #include "preview/builtin.h"
 #include "preview/picture.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
@@ -19,6 +20,8 @@
 namespace tavrenel::cli {
 
 namespace {
+
+using exporting::pngBytes;
 
 const QLatin1String kProgram(kProgramName);
 
@@ -50,16 +53,6 @@ int reportFailure(QTextStream &err, const QString &message)
     return kExitFailed;
 }
 
-QByteArray pngBytes(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        throw Error(QStringLiteral("Stream write error"));
-    return bytes;
-}
-
 } // namespace
 
 QString escapeControlCharacters(const QString &text)
@@ -74,7 +67,7 @@ QString escapeControlCharacters(const QString &text)
     return shown;
 }
 
-QStringList runExport(const ExportRequest &request)
+ExportFiles exportFiles(const ExportRequest &request)
 {
     using namespace exporting;
     const preview::PlacedPicture picture = preview::loadPlaced(
@@ -102,9 +95,18 @@ QStringList runExport(const ExportRequest &request)
                 {QDir::toNativeSeparators(absolutePath(request.handsetPreviewPath)),
                  pngBytes(handset::enlarged(screens.shown(overlay, true), request.zoom))});
     }
-    writeWholeOrNothing(files);
+    if (!request.sheetPath.isEmpty())
+        files.push_back(previewSheetFile(QDir::toNativeSeparators(absolutePath(request.sheetPath)),
+                                         screens, request.sheetZoom));
     const QString note = preview::colourNoteMessage(picture.colourNote);
-    return note.isEmpty() ? QStringList() : QStringList{note};
+    return {files, note.isEmpty() ? QStringList() : QStringList{note}};
+}
+
+QStringList runExport(const ExportRequest &request)
+{
+    ExportFiles result = exportFiles(request);
+    exporting::writeWholeOrNothing(result.files);
+    return result.warnings;
 }
 
 void runDecode(const DecodeRequest &request)
@@ -114,7 +116,8 @@ void runDecode(const DecodeRequest &request)
         {{QDir::toNativeSeparators(absolutePath(request.png)), pngBytes(bitmap)}});
 }
 
-int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err,
+                   bool errIsTerminal)
 {
     // Nothing thrown gets past here: every failure is a message and status 1.
     try {
@@ -129,6 +132,8 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
             out << versionText();
             return kExitDone;
         }
+        if (const auto *batch = std::get_if<BatchRequest>(&command))
+            return runBatch(*batch, err, errIsTerminal);
         if (const auto *request = std::get_if<ExportRequest>(&command)) {
             // Warnings go to the error stream; the run has done its work.
             for (const QString &warning : runExport(*request))
@@ -149,7 +154,8 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     return kExitDone;
 }
 
-int runCommandLine(const QList<QByteArray> &arguments, QTextStream &out, QTextStream &err)
+int runCommandLine(const QList<QByteArray> &arguments, QTextStream &out, QTextStream &err,
+                   bool errIsTerminal)
 {
     try {
         QStringList decoded;
@@ -164,7 +170,7 @@ int runCommandLine(const QList<QByteArray> &arguments, QTextStream &out, QTextSt
                                             .arg(escapedBytes(arguments[i])));
             decoded << argument;
         }
-        return runCommandLine(decoded, out, err);
+        return runCommandLine(decoded, out, err, errIsTerminal);
     } catch (const std::bad_alloc &) {
         return reportFailure(err, QStringLiteral("Out of memory"));
     }

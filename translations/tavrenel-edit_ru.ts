@@ -74,14 +74,6 @@
         <source>Unexpected error</source>
         <translation>Непредвиденная ошибка</translation>
     </message>
-    <message>
-        <source>Colour profile damaged: not used</source>
-        <translation>Цветовой профиль повреждён: не учтён</translation>
-    </message>
-    <message>
-        <source>Colour profile unsuitable: not used</source>
-        <translation>Цветовой профиль не подходит: не учтён</translation>
-    </message>
 </context>
 <context>
     <name>tavrenel::app::FolderDialog</name>
@@ -186,6 +178,17 @@ Arrow keys move it by one screen pixel, with Shift by ten.</source>
 <byte value="xd"/>%2</source>
         <translation>Файлы backgrnd%1.ani, title%1.ani и soft%1.ani сохранены в папке:
 <byte value="xd"/>%2</translation>
+    </message>
+</context>
+<context>
+    <name>tavrenel::app::SheetCommand</name>
+    <message>
+        <source>Export preview sheet</source>
+        <translation>Экспорт листа предпросмотра</translation>
+    </message>
+    <message>
+        <source>PNG pictures (*.png)</source>
+        <translation>Картинки PNG (*.png)</translation>
     </message>
 </context>
 <context>
@@ -339,8 +342,8 @@ Arrow keys move it by one screen pixel, with Shift by ten.</source>
         <translation>Все</translation>
     </message>
     <message>
-        <source>Use the picture&apos;s colour profile</source>
-        <translation>Использовать цветовой профиль картинки</translation>
+        <source>Export preview sheet…</source>
+        <translation>Экспорт листа предпросмотра…</translation>
     </message>
 </context>
 <context>
@@ -484,10 +487,6 @@ Free, and as it is, without any warranty: keep a copy of the handset&apos;s own 
     <message>
         <source>Soft brightness</source>
         <translation>яркость софт-клавиш</translation>
-    </message>
-    <message>
-        <source>Colour profile</source>
-        <translation>цветовой профиль</translation>
     </message>
 </context>
 </TS>

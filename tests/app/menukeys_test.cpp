@@ -123,7 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
     Items, ReachTest,
     ::testing::Values(
         ReachCase{"Save", {Qt::Key_Down, Qt::Key_Return}, "N7"},
-        ReachCase{"Exit", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, "N9"},
+        ReachCase{
+            "ExportPreviewSheet", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, "ExportSheet1"},
+        ReachCase{"Exit", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, "N9"},
         // A menu reached with Left or Right opens with its first command
         // active; disabled ones ("Redo" here) are passed over.
         ReachCase{"Undo", {Qt::Key_Right, Qt::Key_Return}, "Undo1"},

@@ -17,7 +17,8 @@ constexpr char kUsage[] =
     "                       [--rotate 0|90|180|270|auto] [--scale S] [--at X,Y]\n"
     "                       [--fit | --fill] [--out DIR] [--preview FILE.png]\n"
     "                       [--handset-preview FILE.png] [--zoom K]\n"
-    "                       [--dither none|ordered|diffusion] [--colour-profile] PICTURE\n"
+    "                       [--dither none|ordered|diffusion] [--colour-profile]\n"
+    "                       [--sheet FILE.png] [--sheet-zoom K] [--jobs N] PICTURE...\n"
     "       tavrenel-export --decode FILE.ani --png OUT.png\n"
     "       tavrenel-export --help | --version\n";
 
@@ -30,6 +31,8 @@ constexpr char kHelpAfterUsage[] =
     "WebP (.webp) or TIFF (.tif, .tiff, first page); transparent pixels are\n"
     "drawn over white.\n"
     "The placement options choose another part, scale or turn of the picture.\n"
+    "With --out DIR and several PICTUREs, each picture's files go into\n"
+    "DIR/<name>/, <name> being its file name without the last extension.\n"
     "\n"
     "  --pattern P      1 to 4, or all for the four sets (default 1)\n"
     "  --title L        title strip brightness, -200 to 200 (default 0)\n"
@@ -56,6 +59,11 @@ constexpr char kHelpAfterUsage[] =
     "  --colour-profile\n"
     "                   use the picture's own colour profile: its colours turned\n"
     "                   into sRGB first (default: its samples taken as sRGB)\n"
+    "  --sheet FILE     also write the preview sheet: the handset in the four\n"
+    "                   patterns side by side, in the colours the handset shows\n"
+    "  --sheet-zoom K   enlarge the sheet K times, 1 to 4 (default 1)\n"
+    "  --jobs N         with several PICTUREs, work on N of them at once, 1 to 256\n"
+    "                   (default: the number of processors)\n"
     "  --decode FILE    turn a strip file back into a picture 128 pixels wide\n"
     "  --png OUT        the PNG file --decode writes\n"
     "  --help           show this text\n"
@@ -66,7 +74,9 @@ constexpr char kHelpAfterUsage[] =
     "it replaced, and the next run into a folder finishes a run that was killed.\n"
     "The outputs of one run must be different files. Only regular files are read.\n"
     "Exit status: 0 done, 1 failed (the reason on standard error, nothing\n"
-    "written), 2 bad command line (names of files must be valid UTF-8).\n";
+    "written), 2 bad command line (names of files must be valid UTF-8).\n"
+    "With several PICTUREs, each picture's set is written whole or not at all on\n"
+    "its own: 1 when any failed (one line each), the others are written.\n";
 
 // The texts made from the table are the ones the program has always printed
 // (and the manual page is made from).

@@ -29,9 +29,11 @@ public:
     // Answers handed out in order; with none left the dialog reads as cancelled.
     std::deque<std::optional<QString>> pictureAnswers;
     std::deque<std::optional<QString>> folderAnswers;
+    std::deque<std::optional<QString>> saveFileAnswers;
 
     std::vector<OpenPictureRequest> pictureRequests;
     std::vector<FolderRequest> folderRequests;
+    std::vector<SaveFileRequest> saveFileRequests;
     std::vector<QWidget *> folderOwners; // the owner of each folder request, in step
     QStringList errors;
     std::vector<Information> informations;
@@ -54,6 +56,12 @@ public:
         folderRequests.push_back(request);
         folderOwners.push_back(owner);
         return next(folderAnswers);
+    }
+
+    std::optional<QString> chooseSaveFile(QWidget *, const SaveFileRequest &request) override
+    {
+        saveFileRequests.push_back(request);
+        return next(saveFileAnswers);
     }
 
     void showError(const QString &text) override
