@@ -186,12 +186,11 @@ int main(int argc, char **argv)
     jpeg.iccProfile = p3;
     PngForm png{.width = 20, .height = 12};
     png.iccProfile = p3;
-    TiffForm tiff{.width = 20, .height = 12};
-    tiff.iccProfile = p3;
+    const TiffForm tiff{.width = 20, .height = 12};
     const WebpForm webp{.width = 20, .height = 12};
     if (!saveFile(root.filePath(QStringLiteral("jpeg/profile.jpg")), encodeJpeg(jpeg)) ||
         !saveFile(root.filePath(QStringLiteral("png/profile.png")), encodePng(png)) ||
-        !saveFile(root.filePath(QStringLiteral("tiff/profile.tif")), encodeTiff(tiff)) ||
+        !saveFile(root.filePath(QStringLiteral("tiff/profile.tif")), encodeTiff(tiff, p3)) ||
         !saveFile(root.filePath(QStringLiteral("webp/profile.webp")),
                   withWebpProfile(encodeWebp(webp), p3)))
         return 1;

@@ -167,6 +167,11 @@ QImage expectedGifPixels(const GifForm &form)
 
 QByteArray encodeTiff(const TiffForm &form)
 {
+    return encodeTiff(form, {});
+}
+
+QByteArray encodeTiff(const TiffForm &form, const QByteArray &iccProfile)
+{
     QTemporaryDir dir;
     check(dir.isValid());
     const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("t.tif")));
@@ -184,9 +189,9 @@ QByteArray encodeTiff(const TiffForm &form)
                      form.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
         if (form.compression == COMPRESSION_JPEG)
             TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, 90);
-        if (page == 0 && !form.iccProfile.isEmpty())
-            TIFFSetField(tiff, TIFFTAG_ICCPROFILE, std::uint32_t(form.iccProfile.size()),
-                         form.iccProfile.constData());
+        if (page == 0 && !iccProfile.isEmpty())
+            TIFFSetField(tiff, TIFFTAG_ICCPROFILE, std::uint32_t(iccProfile.size()),
+                         iccProfile.constData());
         if (form.alpha) {
             const std::uint16_t extra =
                 form.alpha == 1 ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;

@@ -39,11 +39,12 @@ struct TiffForm
     int rowsPerStrip = 0; // 0: the library's choice
     int tileSize = 0;     // tiles of this size instead of strips
     bool separatePlanes = false;
-    bool twoPages = false;      // a second page of other pixels follows
-    QByteArray iccProfile = {}; // the first page's ICC profile tag; empty for none
+    bool twoPages = false; // a second page of other pixels follows
 };
 
 QByteArray encodeTiff(const TiffForm &form);
+// The same with an ICC profile tag on the first page (empty: none).
+QByteArray encodeTiff(const TiffForm &form, const QByteArray &iccProfile);
 QImage expectedTiffPixels(const TiffForm &form);
 // The whole first page read by the library's own whole-picture call
 // (TIFFReadRGBAImageOriented), opaque pictures only: for lossy compressions.

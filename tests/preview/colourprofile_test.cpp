@@ -156,8 +156,7 @@ QByteArray tiffOf(const QImage &picture, const QByteArray &profile)
     form.width = picture.width();
     form.height = picture.height();
     form.compression = 5;
-    form.iccProfile = profile;
-    return testpictures::encodeTiff(form);
+    return testpictures::encodeTiff(form, profile);
 }
 
 QByteArray webpOf(const QImage &picture, const QByteArray &profile, bool lossless)
@@ -351,9 +350,8 @@ INSTANTIATE_TEST_SUITE_P(
                      ColourNote::Damaged},
         UnusableCase{"tiff_too_short_for_a_header", "short.tif",
                      [] {
-                         testpictures::TiffForm form{.width = 20, .height = 10};
-                         form.iccProfile = QByteArray(100, '\0');
-                         return testpictures::encodeTiff(form);
+                         return testpictures::encodeTiff({.width = 20, .height = 10},
+                                                         QByteArray(100, '\0'));
                      },
                      ColourNote::Damaged},
         UnusableCase{"webp_garbage", "garbage.webp",
@@ -373,9 +371,8 @@ INSTANTIATE_TEST_SUITE_P(
                      ColourNote::Unsuited},
         UnusableCase{"lab_abstract_profile", "lab.tif",
                      [] {
-                         testpictures::TiffForm form{.width = 20, .height = 10};
-                         form.iccProfile = testpictures::labProfile();
-                         return testpictures::encodeTiff(form);
+                         return testpictures::encodeTiff({.width = 20, .height = 10},
+                                                         testpictures::labProfile());
                      },
                      ColourNote::Unsuited},
         UnusableCase{"grey_profile_on_colour_pixels", "grey.jpg",
