@@ -76,7 +76,7 @@ int main(int argc, char **argv)
 
     bool met = true;
     double worstSeconds = 0, worstWall = 0, worstMB = 0;
-    std::printf("%-70s %-6s %8s %7s %7s %6s  %s\n", "file", "road", "bytes", "cpu s", "wall s",
+    std::printf("%-70s %-18s %8s %7s %7s %6s  %s\n", "file", "road", "bytes", "cpu s", "wall s",
                 "MB", "answer");
     for (const HostileFile &file : hostileFiles()) {
         const std::string path = files + "/" + file.fileName;
@@ -96,7 +96,7 @@ int main(int argc, char **argv)
             std::string road = options.empty() ? "corner" : "";
             for (const std::string &option : options)
                 road += (road.empty() ? "" : "+") + option.substr(2);
-            std::printf("%-70s %-6s %8lld %7.3f %7.3f %6.1f  %s%s%s\n", file.name.c_str(),
+            std::printf("%-70s %-18s %8lld %7.3f %7.3f %6.1f  %s%s%s\n", file.name.c_str(),
                         road.c_str(), static_cast<long long>(bytes), run.cpuSeconds,
                         run.wallSeconds, run.maxRssMB, answer.c_str(),
                         missed.empty() ? "" : "  <- GOAL MISSED: ", missed.c_str());

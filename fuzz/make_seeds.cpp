@@ -190,7 +190,8 @@ int main(int argc, char **argv)
     const WebpForm webp{.width = 20, .height = 12};
     if (!saveFile(root.filePath(QStringLiteral("jpeg/profile.jpg")), encodeJpeg(jpeg)) ||
         !saveFile(root.filePath(QStringLiteral("png/profile.png")), encodePng(png)) ||
-        !saveFile(root.filePath(QStringLiteral("tiff/profile.tif")), encodeTiff(tiff, p3)) ||
+        !saveFile(root.filePath(QStringLiteral("tiff/profile.tif")),
+                  encodeTiffWithProfile(tiff, p3)) ||
         !saveFile(root.filePath(QStringLiteral("webp/profile.webp")),
                   withWebpProfile(encodeWebp(webp), p3)))
         return 1;

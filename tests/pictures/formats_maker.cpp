@@ -167,10 +167,10 @@ QImage expectedGifPixels(const GifForm &form)
 
 QByteArray encodeTiff(const TiffForm &form)
 {
-    return encodeTiff(form, {});
+    return encodeTiffWithProfile(form, {});
 }
 
-QByteArray encodeTiff(const TiffForm &form, const QByteArray &iccProfile)
+QByteArray encodeTiffWithProfile(const TiffForm &form, const QByteArray &iccProfile)
 {
     QTemporaryDir dir;
     check(dir.isValid());

@@ -44,7 +44,7 @@ struct TiffForm
 
 QByteArray encodeTiff(const TiffForm &form);
 // The same with an ICC profile tag on the first page (empty: none).
-QByteArray encodeTiff(const TiffForm &form, const QByteArray &iccProfile);
+QByteArray encodeTiffWithProfile(const TiffForm &form, const QByteArray &iccProfile);
 QImage expectedTiffPixels(const TiffForm &form);
 // The whole first page read by the library's own whole-picture call
 // (TIFFReadRGBAImageOriented), opaque pictures only: for lossy compressions.

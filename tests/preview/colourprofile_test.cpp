@@ -156,7 +156,7 @@ QByteArray tiffOf(const QImage &picture, const QByteArray &profile)
     form.width = picture.width();
     form.height = picture.height();
     form.compression = 5;
-    return testpictures::encodeTiff(form, profile);
+    return testpictures::encodeTiffWithProfile(form, profile);
 }
 
 QByteArray webpOf(const QImage &picture, const QByteArray &profile, bool lossless)
@@ -350,8 +350,8 @@ INSTANTIATE_TEST_SUITE_P(
                      ColourNote::Damaged},
         UnusableCase{"tiff_too_short_for_a_header", "short.tif",
                      [] {
-                         return testpictures::encodeTiff({.width = 20, .height = 10},
-                                                         QByteArray(100, '\0'));
+                         return testpictures::encodeTiffWithProfile({.width = 20, .height = 10},
+                                                                    QByteArray(100, '\0'));
                      },
                      ColourNote::Damaged},
         UnusableCase{"webp_garbage", "garbage.webp",
@@ -371,8 +371,8 @@ INSTANTIATE_TEST_SUITE_P(
                      ColourNote::Unsuited},
         UnusableCase{"lab_abstract_profile", "lab.tif",
                      [] {
-                         return testpictures::encodeTiff({.width = 20, .height = 10},
-                                                         testpictures::labProfile());
+                         return testpictures::encodeTiffWithProfile({.width = 20, .height = 10},
+                                                                    testpictures::labProfile());
                      },
                      ColourNote::Unsuited},
         UnusableCase{"grey_profile_on_colour_pixels", "grey.jpg",
