@@ -21,7 +21,8 @@ struct FormatName
 constexpr FormatName kFormatNames[] = {
     {PictureKind::Jpeg, "JPEG"}, {PictureKind::Bitmap, "Windows bitmap"},
     {PictureKind::Png, "PNG"},   {PictureKind::Gif, "GIF"},
-    {PictureKind::Webp, "WebP"}, {PictureKind::Tiff, "TIFF"}};
+    {PictureKind::Webp, "WebP"}, {PictureKind::Tiff, "TIFF"},
+    {PictureKind::Avif, "AVIF"}, {PictureKind::Jxl, "JPEG XL"}};
 
 // A format added to the table fails here until the help texts name it.
 TEST(FormatNames, NameEveryFormatTheProgramsRead)
