@@ -60,4 +60,43 @@ jxl() { # name, source, cjxl options...
 jxl jxl-lossy8 rgb8.png -d 1 -e 7
 jxl jxl-lossless16 rgb16.png -d 0 -e 3
 jxl jxl-alpha8 rgba8.png -d 1 -e 7
+
+# Small files of large pictures, for the caps and the hostile table: flat
+# 8000 x 6000 (48 megapixels) and 2896 x 2896 (8.4, the JPEG XL cap), 1672 x
+# 1672 with alpha (2.8, the cap with alpha).
+python3 - "$tmp" <<'PY'
+import struct, sys, zlib
+folder = sys.argv[1]
+def flat(name, w, h, alpha):
+    px = lambda y: bytes([(y // 40) % 256, 90, (y // 30) % 256] + ([200] if alpha else []))
+    raw = b''.join(b'\0' + px(y) * w for y in range(h))
+    def chunk(t, d):
+        return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+    with open(f'{folder}/{name}', 'wb') as f:
+        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6 if alpha else 2, 0, 0, 0))
+                + chunk(b'IDAT', zlib.compress(raw, 6)) + chunk(b'IEND', b''))
+flat('48mp.png', 8000, 6000, False)
+flat('48mp-alpha.png', 8000, 6000, True)
+flat('8mp.png', 2896, 2896, False)
+flat('8mp-alpha.png', 2896, 2896, True)
+flat('2.8mp-alpha.png', 1672, 1672, True)
+PY
+large() { # file, source, encoder and its options...
+    local file=$1 source=$2 encoder=$3
+    shift 3
+    if [ "$encoder" = avifenc ]; then
+        avifenc -s 10 --min 40 --max 63 -j 2 "$@" "$tmp/$source" "$out/$file" >/dev/null
+    else
+        cjxl "$tmp/$source" "$out/$file" "$@" >/dev/null 2>&1
+    fi
+}
+large avif-48mp.avif 48mp.png avifenc -y 420
+large avif-48mp-alpha.avif 48mp-alpha.png avifenc -y 420
+large avif-48mp-10bit.avif 48mp.png avifenc -y 420 -d 10
+large jxl-48mp.jxl 48mp.png cjxl -e 1 -d 4
+large jxl-8mp.jxl 8mp.png cjxl -e 7 -d 1
+large jxl-8mp-alpha.jxl 8mp-alpha.png cjxl -e 7 -d 1
+large jxl-8mp-noise.jxl 8mp.png cjxl -e 7 -d 1 --photon_noise=ISO6400
+large jxl-8mp-lossless.jxl 8mp.png cjxl -e 3 -d 0
+large jxl-2.8mp-noise-alpha.jxl 2.8mp-alpha.png cjxl -e 7 -d 1 --photon_noise=ISO6400
 ls -l "$out"/avif-* "$out"/jxl-*
