@@ -99,7 +99,7 @@ inline constexpr qint64 kMaxJxlFileBytes = qint64(256) << 20;
 // is told the pixel cap too, against AV1 data that disagrees with its
 // header. A 48-megapixel 8-bit 4:2:0 photo (72 MB of planes) loads in about
 // 0.2 s; a 10-bit one goes through a slower conversion (about 35 ns a pixel)
-// and is refused, as are 8-bit pictures with alpha over 38 megapixels.
+// and is refused over 33 megapixels, as are 8-bit pictures with alpha over 40.
 inline constexpr qint64 kMaxAvifPixels = qint64(1) << 26;
 inline constexpr qint64 kMaxAvifPlaneBytes = qint64(96) << 20;
 // JPEG XL: the library holds the whole picture as it decodes it, in floating

@@ -74,6 +74,14 @@
         <source>Unexpected error</source>
         <translation>Непредвиденная ошибка</translation>
     </message>
+    <message>
+        <source>AVIF image is not valid</source>
+        <translation>Неверный формат картинки AVIF</translation>
+    </message>
+    <message>
+        <source>JPEG XL image is not valid</source>
+        <translation>Неверный формат картинки JPEG XL</translation>
+    </message>
 </context>
 <context>
     <name>tavrenel::app::FolderDialog</name>
@@ -329,6 +337,14 @@ Arrow keys move it by one screen pixel, with Shift by ten.</source>
     <message>
         <source>All</source>
         <translation>Все</translation>
+    </message>
+    <message>
+        <source>AVIF Image File</source>
+        <translation>Файл AVIF</translation>
+    </message>
+    <message>
+        <source>JPEG XL Image File</source>
+        <translation>Файл JPEG XL</translation>
     </message>
 </context>
 <context>
