@@ -61,6 +61,21 @@ jxl jxl-lossy8 rgb8.png -d 1 -e 7
 jxl jxl-lossless16 rgb16.png -d 0 -e 3
 jxl jxl-alpha8 rgba8.png -d 1 -e 7
 
+# An AVIF carrying an ICC profile: the one djxl wrote into its output above.
+python3 - "$out" <<'PY'
+import struct, sys, zlib
+out = sys.argv[1]
+png = open(f'{out}/jxl-lossy8.expected.png', 'rb').read()
+i = 8
+while i < len(png):
+    n = struct.unpack('>I', png[i:i + 4])[0]
+    if png[i + 4:i + 8] == b'iCCP':
+        data = png[i + 8:i + 8 + n]
+        open(f'{out}/profile.icc', 'wb').write(zlib.decompress(data.split(b'\0', 1)[1][1:]))
+    i += 12 + n
+PY
+avifenc -s 6 --min 20 --max 30 -y 420 --icc "$out/profile.icc" "$tmp/rgba8.png" "$out/avif-icc.avif" >/dev/null
+
 # Small files of large pictures, for the caps and the hostile table: flat
 # 8000 x 6000 (48 megapixels) and 2896 x 2896 (8.4, the JPEG XL cap), 1672 x
 # 1672 with alpha (2.8, the cap with alpha).

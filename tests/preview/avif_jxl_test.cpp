@@ -227,13 +227,10 @@ INSTANTIATE_TEST_SUITE_P(
 constexpr QRgb kA = qRgb(250, 0, 0), kB = qRgb(0, 250, 0), kC = qRgb(0, 0, 250),
                kD = qRgb(250, 250, 0), kE = qRgb(0, 250, 250), kF = qRgb(250, 0, 250);
 
-QByteArray jxlWithOrientation(int orientation)
+// A lossless JPEG XL of 3 x 2 pixels: each frame given row by row, shown
+// for a tenth of a second when there are more than one.
+QByteArray encodeJxl(const std::vector<std::vector<QRgb>> &frames, int orientation)
 {
-    const QRgb stored[] = {kA, kB, kC, kD, kE, kF};
-    std::vector<std::uint8_t> rgb;
-    for (const QRgb p : stored)
-        rgb.insert(rgb.end(),
-                   {std::uint8_t(qRed(p)), std::uint8_t(qGreen(p)), std::uint8_t(qBlue(p))});
     JxlEncoder *encoder = JxlEncoderCreate(nullptr);
     JxlBasicInfo info;
     JxlEncoderInitBasicInfo(&info);
@@ -243,14 +240,32 @@ QByteArray jxlWithOrientation(int orientation)
     info.num_color_channels = 3;
     info.uses_original_profile = JXL_TRUE;
     info.orientation = JxlOrientation(orientation);
+    if (frames.size() > 1) {
+        info.have_animation = JXL_TRUE;
+        info.animation.tps_numerator = 10;
+        info.animation.tps_denominator = 1;
+    }
     JxlColorEncoding colour;
     JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
     JxlEncoderFrameSettings *settings = JxlEncoderFrameSettingsCreate(encoder, nullptr);
     const JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
     bool ok = JxlEncoderSetBasicInfo(encoder, &info) == JXL_ENC_SUCCESS &&
               JxlEncoderSetColorEncoding(encoder, &colour) == JXL_ENC_SUCCESS &&
-              JxlEncoderSetFrameLossless(settings, JXL_TRUE) == JXL_ENC_SUCCESS &&
-              JxlEncoderAddImageFrame(settings, &format, rgb.data(), rgb.size()) == JXL_ENC_SUCCESS;
+              JxlEncoderSetFrameLossless(settings, JXL_TRUE) == JXL_ENC_SUCCESS;
+    for (const std::vector<QRgb> &frame : frames) {
+        if (frames.size() > 1) {
+            JxlFrameHeader header;
+            JxlEncoderInitFrameHeader(&header);
+            header.duration = 1;
+            ok = ok && JxlEncoderSetFrameHeader(settings, &header) == JXL_ENC_SUCCESS;
+        }
+        std::vector<std::uint8_t> rgb;
+        for (const QRgb p : frame)
+            rgb.insert(rgb.end(),
+                       {std::uint8_t(qRed(p)), std::uint8_t(qGreen(p)), std::uint8_t(qBlue(p))});
+        ok = ok &&
+             JxlEncoderAddImageFrame(settings, &format, rgb.data(), rgb.size()) == JXL_ENC_SUCCESS;
+    }
     JxlEncoderCloseInput(encoder);
     QByteArray bytes(4096, '\0');
     auto *next = reinterpret_cast<std::uint8_t *>(bytes.data());
@@ -260,6 +275,16 @@ QByteArray jxlWithOrientation(int orientation)
     EXPECT_TRUE(ok) << orientation;
     bytes.resize(bytes.size() - qsizetype(room));
     return bytes;
+}
+
+// The pixels of a region, row by row, opaque.
+std::vector<QRgb> pixelsOf(const QImage &image)
+{
+    std::vector<QRgb> pixels;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            pixels.push_back(image.pixel(x, y) | 0xff000000u);
+    return pixels;
 }
 
 struct OrientationCase
@@ -278,14 +303,11 @@ TEST_P(JxlOrientations, AreApplied)
 {
     const OrientationCase &c = GetParam();
     const PictureRegion region =
-        decodePicture(PictureKind::Jxl, jxlWithOrientation(c.orientation), topLeftArea(kUsedArea));
+        decodePicture(PictureKind::Jxl, encodeJxl({{kA, kB, kC, kD, kE, kF}}, c.orientation),
+                      topLeftArea(kUsedArea));
     ASSERT_EQ(region.info.size, c.size);
     ASSERT_EQ(region.pixels.size(), c.size);
-    std::vector<QRgb> got;
-    for (int y = 0; y < c.size.height(); ++y)
-        for (int x = 0; x < c.size.width(); ++x)
-            got.push_back(region.pixels.pixel(x, y) | 0xff000000u);
-    EXPECT_EQ(got, c.shown);
+    EXPECT_EQ(pixelsOf(region.pixels), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -300,8 +322,30 @@ INSTANTIATE_TEST_SUITE_P(
                       OrientationCase{"turned_left", 8, {2, 3}, {kC, kF, kB, kE, kA, kD}}),
     caseName);
 
+// An animation shows its first frame; the second is never decoded.
+TEST(JxlAnimation, ShowsItsFirstFrame)
+{
+    const std::vector<QRgb> first{kA, kB, kC, kD, kE, kF};
+    const std::vector<QRgb> second{kF, kF, kF, kF, kF, kF};
+    const PictureRegion region =
+        decodePicture(PictureKind::Jxl, encodeJxl({first, second}, 1), topLeftArea(kUsedArea));
+    EXPECT_EQ(region.info.size, QSize(3, 2));
+    EXPECT_EQ(pixelsOf(region.pixels), first);
+}
+
 // ---------------------------------------------------------------------------
 // The colour description
+
+TEST(AvifColour, ProfileAsStored)
+{
+    const PictureRegion region =
+        decodePicture(PictureKind::Avif, dataFile("avif-icc.avif"), topLeftArea(kUsedArea));
+    const QByteArray profile = dataFile("profile.icc");
+    ASSERT_EQ(profile.size(), 732);
+    EXPECT_EQ(region.colour.iccProfile, profile);
+    EXPECT_EQ(region.colour.primaries, 2);
+    EXPECT_EQ(region.colour.transfer, 2);
+}
 
 TEST(AvifColour, NclxCodePointsWithoutProfile)
 {
