@@ -175,6 +175,20 @@ bool writeProfileBombPng(const std::string &path)
     return save(path, png);
 }
 
+// A small AVIF or JPEG XL of a huge picture, committed with the tests (made
+// by tools/make-avif-jxl-fixtures.sh): the libraries decode whole pictures,
+// so their caps refuse by the header's size or keep the whole decode within
+// the goals.
+HostileFile committed(const char *name, const char *file, std::string refusal = {})
+{
+    return {name, file,
+            [file](const std::string &path) {
+                QFile in(QStringLiteral(TAVRENEL_PICTURE_DATA "/") + QString::fromUtf8(file));
+                return in.open(QIODevice::ReadOnly) && save(path, in.readAll());
+            },
+            std::move(refusal)};
+}
+
 } // namespace
 
 std::vector<HostileFile> hostileFiles()
@@ -241,6 +255,21 @@ std::vector<HostileFile> hostileFiles()
          "png-profile-bomb.png",
          writeProfileBombPng,
          {}},
+        committed("AVIF 8000 x 6000 8-bit 4:2:0 in 1.6 KB (decoded whole)", "avif-48mp.avif"),
+        committed("AVIF 8000 x 6000 with alpha in 5 KB", "avif-48mp-alpha.avif",
+                  "AVIF image is not valid"),
+        committed("AVIF 8000 x 6000 10-bit in 5 KB", "avif-48mp-10bit.avif",
+                  "AVIF image is not valid"),
+        committed("JPEG XL 8000 x 6000 in 3 KB", "jxl-48mp.jxl", "JPEG XL image is not valid"),
+        committed("JPEG XL 2896 x 2896 with alpha in 3.5 KB", "jxl-8mp-alpha.jxl",
+                  "JPEG XL image is not valid"),
+        committed("JPEG XL 2896 x 2896 in 2.5 KB (decoded whole)", "jxl-8mp.jxl"),
+        // The costliest pictures found at the cap: synthetic noise takes the
+        // most memory, alpha with it more, lossless the most time.
+        committed("JPEG XL 2896 x 2896 with noise in 2.5 KB (decoded whole)", "jxl-8mp-noise.jxl"),
+        committed("JPEG XL 1672 x 1672 with noise and alpha in 1 KB (decoded whole)",
+                  "jxl-2.8mp-noise-alpha.jxl"),
+        committed("JPEG XL 2896 x 2896 lossless in 25 KB (decoded whole)", "jxl-8mp-lossless.jxl"),
     };
     return files;
 }

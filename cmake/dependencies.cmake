@@ -82,3 +82,14 @@ if(NOT PNG_FOUND OR NOT GIF_FOUND OR NOT TIFF_FOUND OR NOT WEBP_FOUND OR NOT LCM
         "libpng-dev libgif-dev libtiff-dev libwebp-dev liblcms2-dev pkg-config, or run "
         "tools/install-deps.sh.")
 endif()
+
+# AVIF and JPEG XL, whose libraries decode whole pictures from memory:
+# libavif 0.11's decoder with its pixel-count limit and its rotation and
+# mirror properties, libjxl 0.7's event decoder with an output callback.
+pkg_check_modules(AVIF IMPORTED_TARGET libavif>=0.11)
+pkg_check_modules(JXL IMPORTED_TARGET libjxl>=0.7)
+if(NOT AVIF_FOUND OR NOT JXL_FOUND)
+    message(FATAL_ERROR
+        "Tavrenel Edit needs libavif 0.11 and libjxl 0.7 or newer (found through pkg-config). "
+        "On Debian: apt-get install libavif-dev libjxl-dev, or run tools/install-deps.sh.")
+endif()

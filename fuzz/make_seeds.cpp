@@ -1,8 +1,8 @@
 // Writes small seed files for the fuzzers: make_seeds <folder>, creating
 // <folder>/jpeg, <folder>/bitmap, <folder>/png, <folder>/gif, <folder>/webp,
-// <folder>/tiff and <folder>/colour (colour profiles, for fuzz_colour). Some
-// pictures carry a colour profile, so that the readers' profile paths are
-// reached too.
+// <folder>/tiff, <folder>/avif, <folder>/jxl and <folder>/colour (colour
+// profiles, for fuzz_colour). Some pictures carry a colour profile, so that
+// the readers' profile paths are reached too.
 #include "pictures/bmp_maker.h"
 #include "pictures/colour_maker.h"
 #include "pictures/formats_maker.h"
@@ -43,7 +43,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir root(QString::fromLocal8Bit(argv[1]));
-    for (const char *folder : {"jpeg", "bitmap", "png", "gif", "webp", "tiff", "colour"})
+    for (const char *folder : {"jpeg", "bitmap", "png", "gif", "webp", "tiff", "avif", "jxl", "colour"})
         if (!root.mkpath(QString::fromLatin1(folder)))
             return 1;
 
@@ -202,5 +202,20 @@ int main(int argc, char **argv)
     for (const QByteArray &profile : profiles)
         if (!saveFile(root.filePath(QStringLiteral("colour/seed%1.icc").arg(n++)), profile))
             return 1;
+
+    // AVIF and JPEG XL: the small pictures committed with the tests, made by
+    // the libraries' own tools (tools/make-avif-jxl-fixtures.sh).
+    const char *const committed[] = {
+        "avif-lossy8.avif",      "avif-lossless10.avif", "avif-lossless12.avif", "avif-alpha8.avif",
+        "avif-irot1-imir1.avif", "avif-irot3.avif",      "avif-imir0.avif",      "jxl-lossy8.jxl",
+        "jxl-lossless16.jxl",    "jxl-alpha8.jxl"};
+    for (const char *name : committed) {
+        QFile in(QStringLiteral(TAVRENEL_PICTURE_DATA "/") + QLatin1String(name));
+        const bool avif = QLatin1String(name).endsWith(QLatin1String(".avif"));
+        if (!in.open(QIODevice::ReadOnly) ||
+            !saveFile(root.filePath(QLatin1String(avif ? "avif/" : "jxl/") + QLatin1String(name)),
+                      in.readAll()))
+            return 1;
+    }
     return 0;
 }

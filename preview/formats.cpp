@@ -1,8 +1,10 @@
 #include "preview/formats.h"
 
+#include "preview/avif.h"
 #include "preview/bmp.h"
 #include "preview/gif.h"
 #include "preview/jpeg.h"
+#include "preview/jxl.h"
 #include "preview/png.h"
 #include "preview/tiff.h"
 #include "preview/webp.h"
@@ -36,6 +38,12 @@ constexpr FilterEntry kWebpFilter[] = {
 constexpr const char *kTiffExtensions[] = {"tif", "tiff"};
 constexpr FilterEntry kTiffFilter[] = {
     {QT_TRANSLATE_NOOP("tavrenel::app::TForm1", "TIFF Image File"), "*.tif;*.tiff"}};
+constexpr const char *kAvifExtensions[] = {"avif"};
+constexpr FilterEntry kAvifFilter[] = {
+    {QT_TRANSLATE_NOOP("tavrenel::app::TForm1", "AVIF Image File"), "*.avif"}};
+constexpr const char *kJxlExtensions[] = {"jxl"};
+constexpr FilterEntry kJxlFilter[] = {
+    {QT_TRANSLATE_NOOP("tavrenel::app::TForm1", "JPEG XL Image File"), "*.jxl"}};
 
 constexpr PictureFormat kFormats[] = {
     {PictureKind::Jpeg, kJpegExtensions, kJpegFilter, readJpeg},
@@ -44,6 +52,8 @@ constexpr PictureFormat kFormats[] = {
     {PictureKind::Gif, kGifExtensions, kGifFilter, readGif},
     {PictureKind::Webp, kWebpExtensions, kWebpFilter, readWebp},
     {PictureKind::Tiff, kTiffExtensions, kTiffFilter, readTiff},
+    {PictureKind::Avif, kAvifExtensions, kAvifFilter, readAvif},
+    {PictureKind::Jxl, kJxlExtensions, kJxlFilter, readJxl},
 };
 
 } // namespace

@@ -95,4 +95,28 @@ inline constexpr qint64 kMaxSingleAllocation = qint64(256) << 20;
 // to almost nothing cannot keep the decoder busy.
 inline constexpr qint64 kMaxTiffDecodedPixels = kMaxHeldPixels;
 
+// AVIF and JPEG XL: their libraries decode a picture from memory, and whole
+// whatever the area: a file longer than this is refused unread.
+inline constexpr qint64 kMaxAvifFileBytes = qint64(256) << 20;
+inline constexpr qint64 kMaxJxlFileBytes = qint64(256) << 20;
+// AVIF: the AV1 decoder holds the picture's planes (luma, chroma, alpha;
+// two bytes a sample above 8 bits; twice over when it adds film grain) while
+// the area is converted from them a band at a time. Pictures over either cap
+// are refused by the header's size, before anything is decoded; the decoder
+// is told the pixel cap too, against AV1 data that disagrees with its
+// header. A 48-megapixel 8-bit 4:2:0 photo (72 MB of planes) loads in about
+// 0.2 s; a 10-bit one goes through a slower conversion (about 35 ns a pixel)
+// and is refused over 33 megapixels, as are 8-bit pictures with alpha over 40.
+inline constexpr qint64 kMaxAvifPixels = qint64(1) << 26;
+inline constexpr qint64 kMaxAvifPlaneBytes = qint64(96) << 20;
+// JPEG XL: the library holds the whole picture as it decodes it, in floating
+// point, and more for each extra channel (alpha among them): about 28 bytes a
+// pixel for a lossy picture with synthetic noise, 75 with alpha too. The
+// pixels, each extra channel counting twice more (a picture with alpha three
+// times its pixels), may not pass this cap: 8.4 megapixels without alpha, 2.8
+// with it. Pictures over it are refused by the header, before any decoding.
+inline constexpr qint64 kMaxJxlPixels = qint64(1) << 23;
+// The colour profile handed on with the pixels.
+inline constexpr qint64 kMaxJxlProfileBytes = 4 << 20;
+
 } // namespace tavrenel::preview::limits

@@ -74,6 +74,22 @@
         <source>Unexpected error</source>
         <translation>Непредвиденная ошибка</translation>
     </message>
+    <message>
+        <source>AVIF image is not valid</source>
+        <translation>Неверный формат картинки AVIF</translation>
+    </message>
+    <message>
+        <source>JPEG XL image is not valid</source>
+        <translation>Неверный формат картинки JPEG XL</translation>
+    </message>
+    <message>
+        <source>Colour profile damaged: not used</source>
+        <translation>Цветовой профиль повреждён: не учтён</translation>
+    </message>
+    <message>
+        <source>Colour profile unsuitable: not used</source>
+        <translation>Цветовой профиль не подходит: не учтён</translation>
+    </message>
 </context>
 <context>
     <name>tavrenel::app::FolderDialog</name>
@@ -342,8 +358,20 @@ Arrow keys move it by one screen pixel, with Shift by ten.</source>
         <translation>Все</translation>
     </message>
     <message>
+        <source>AVIF Image File</source>
+        <translation>Файл AVIF</translation>
+    </message>
+    <message>
+        <source>JPEG XL Image File</source>
+        <translation>Файл JPEG XL</translation>
+    </message>
+    <message>
         <source>Export preview sheet…</source>
         <translation>Экспорт листа предпросмотра…</translation>
+    </message>
+    <message>
+        <source>Use the picture&apos;s colour profile</source>
+        <translation>Использовать цветовой профиль картинки</translation>
     </message>
 </context>
 <context>
@@ -487,6 +515,10 @@ Free, and as it is, without any warranty: keep a copy of the handset&apos;s own 
     <message>
         <source>Soft brightness</source>
         <translation>яркость софт-клавиш</translation>
+    </message>
+    <message>
+        <source>Colour profile</source>
+        <translation>цветовой профиль</translation>
     </message>
 </context>
 </TS>

@@ -75,7 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"jpe_alias", "photo.jpe", PictureKind::Jpeg},
                       KindCase{"jfif_alias", "photo.JFIF", PictureKind::Jpeg},
                       KindCase{"dib_alias", "s1.dib", PictureKind::Bitmap},
-                      KindCase{"webp_is_not_web", "photo.web", PictureKind::Unknown}),
+                      KindCase{"webp_is_not_web", "photo.web", PictureKind::Unknown},
+                      KindCase{"avif", "phone.avif", PictureKind::Avif},
+                      KindCase{"avif_upper_case", "PHONE.AVIF", PictureKind::Avif},
+                      KindCase{"jxl", "photo.jxl", PictureKind::Jxl},
+                      KindCase{"jxl_mixed_case", "photo.JxL", PictureKind::Jxl},
+                      KindCase{"avi_is_not_avif", "clip.avi", PictureKind::Unknown}),
     tavrenel::testing::caseName);
 
 struct NameCase
@@ -105,8 +110,9 @@ TEST_P(LoadPictureErrors, NameDecidesTheMessage)
     writeFile(dir.filePath(QStringLiteral("jpeg_named.bmp")), jpeg);
     writeFile(dir.filePath(QStringLiteral("bitmap_named.jpeg")),
               testpictures::encodeBitmap({.width = 4, .height = 4}));
-    for (const char *name : {"jpeg_named.png", "jpeg_named.GIF", "jpeg_named.webp",
-                             "jpeg_named.tif", "jpeg_named.Tiff", "jpeg_named.dib"})
+    for (const char *name :
+         {"jpeg_named.png", "jpeg_named.GIF", "jpeg_named.webp", "jpeg_named.tif",
+          "jpeg_named.Tiff", "jpeg_named.dib", "jpeg_named.AVIF", "jpeg_named.jxl"})
         writeFile(dir.filePath(QString::fromUtf8(name)), jpeg);
     writeFile(dir.filePath(QStringLiteral("bitmap_named.jfif")),
               testpictures::encodeBitmap({.width = 4, .height = 4}));
@@ -137,6 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"extension_picks_tiff_short", "jpeg_named.tif", "TIFF image is not valid"},
         NameCase{"extension_picks_tiff_long", "jpeg_named.Tiff", "TIFF image is not valid"},
         NameCase{"dib_is_a_bitmap", "jpeg_named.dib", "Bitmap image is not valid"},
+        NameCase{"extension_picks_avif", "jpeg_named.AVIF", "AVIF image is not valid"},
+        NameCase{"extension_picks_jpeg_xl", "jpeg_named.jxl", "JPEG XL image is not valid"},
         NameCase{"jfif_is_a_jpeg", "bitmap_named.jfif", "JPEG error #53"},
         NameCase{"missing_jpeg", "missing.jpg", "Cannot open file %1/missing.jpg"},
         NameCase{"missing_bitmap_capitals", "missing.BMP", "Cannot open file %1/missing.BMP"},
