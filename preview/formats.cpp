@@ -2,6 +2,7 @@
 
 #include "preview/bmp.h"
 #include "preview/gif.h"
+#include "preview/heif.h"
 #include "preview/jpeg.h"
 #include "preview/png.h"
 #include "preview/tiff.h"
@@ -36,6 +37,9 @@ constexpr FilterEntry kWebpFilter[] = {
 constexpr const char *kTiffExtensions[] = {"tif", "tiff"};
 constexpr FilterEntry kTiffFilter[] = {
     {QT_TRANSLATE_NOOP("tavrenel::app::TForm1", "TIFF Image File"), "*.tif;*.tiff"}};
+constexpr const char *kHeifExtensions[] = {"heic", "heif", "hif"};
+constexpr FilterEntry kHeifFilter[] = {
+    {QT_TRANSLATE_NOOP("tavrenel::app::TForm1", "HEIF Image File"), "*.heic;*.heif;*.hif"}};
 
 constexpr PictureFormat kFormats[] = {
     {PictureKind::Jpeg, kJpegExtensions, kJpegFilter, readJpeg},
@@ -44,6 +48,7 @@ constexpr PictureFormat kFormats[] = {
     {PictureKind::Gif, kGifExtensions, kGifFilter, readGif},
     {PictureKind::Webp, kWebpExtensions, kWebpFilter, readWebp},
     {PictureKind::Tiff, kTiffExtensions, kTiffFilter, readTiff},
+    {PictureKind::Heif, kHeifExtensions, kHeifFilter, readHeif},
 };
 
 } // namespace

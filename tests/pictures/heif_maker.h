@@ -1,0 +1,31 @@
+#pragma once
+
+#include "pictures/common.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+// HEIF files assembled here box by box around pictures coded by libheif's
+// HEVC encoder: grids of tiles as phones write them, rotated and mirrored
+// pictures. The encoder codes each tile as a picture of its own; the boxes
+// that join them (file type, items, their locations, properties and
+// references) are written here.
+namespace testpictures {
+
+struct HeifForm
+{
+    QSize tile;      // a grid of tiles this large; empty: one picture, no grid
+    int turns = 0;   // irot: anticlockwise quarter turns, 0 for none
+    int mirror = -1; // imir axis (0 vertical, 1 horizontal); -1 for none
+    int quality = 90;
+    bool lossless = false;   // lossless 4:4:4 tiles (pixels come back exactly)
+    QSize thumbnail;         // a thumbnail of this size; empty for none
+    bool fast = true;        // the encoder's fastest preset
+};
+
+// The picture (RGB32, opaque) coded as `form` says. Tiles past the
+// picture's right and bottom edges repeat its last column and row.
+QByteArray encodeHeif(const QImage &picture, const HeifForm &form);
+
+} // namespace testpictures
