@@ -231,9 +231,10 @@ TEST_P(HeifLayout, ShowsTheStoredPicturesTurnedThenMirrored)
     // The peer agrees on turns. (libheif 1.15 takes a mirror's axis the other
     // way round: mirrored pictures are held against the turn and mirror
     // applied above to the peer's stored pixels only.)
-    if (c.mirror < 0)
+    if (c.mirror < 0) {
         EXPECT_TRUE(testpictures::samePixels(peerPixels(path, folder.path(), 8), expected,
                                              expected.size()));
+    }
 
     // Areas inside, across tile edges, and at the shown picture's corners.
     const QSize s = expected.size();
