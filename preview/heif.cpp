@@ -6,6 +6,7 @@
 #include "preview/limits.h"
 
 #include <QIODevice>
+#include <QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -83,8 +84,8 @@ QByteArray fullBox(const char (&type)[5], int version, const QByteArray &payload
 }
 
 // A file of one coded picture: its data, its decoder configuration (the
-// hvcC box as stored) and size, and the colour description that the whole
-// picture's conversion to RGB follows. libheif decodes top-level pictures
+// hvcC box as stored) and size, and the colour description that its
+// conversion to RGB follows. libheif decodes top-level pictures
 // only; a tile or a thumbnail becomes the primary picture of such a file.
 QByteArray oneItemFile(const QByteArray &data, QByteArrayView hvcC, QByteArrayView colr,
                        std::uint32_t width, std::uint32_t height)
@@ -138,8 +139,8 @@ QByteArray oneItemFile(const QByteArray &data, QByteArrayView hvcC, QByteArrayVi
     put32(iloc, 0);
     put32(iloc, std::uint32_t(data.size()));
 
-    QByteArray meta = fullBox("hdlr", 0, hdlr) + fullBox("pitm", 0, pitm) +
-                      fullBox("iinf", 0, iinf) + iprp;
+    QByteArray meta =
+        fullBox("hdlr", 0, hdlr) + fullBox("pitm", 0, pitm) + fullBox("iinf", 0, iinf) + iprp;
     const qsizetype ilocStart = meta.size() + 12; // after the iloc box's header
     meta.append(fullBox("iloc", 0, iloc));
     QByteArray file = box("ftyp", ftyp);
@@ -234,8 +235,8 @@ Decoded decodePrimary(QByteArrayView bytes, qint64 maxPixels)
         heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
     if (!plane || w <= 0 || h <= 0 || qint64(w) * h > maxPixels)
         invalid();
-    const int bits = deep ? heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved)
-                          : 8;
+    const int bits =
+        deep ? heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved) : 8;
     if (bits < 8 || bits > 16)
         invalid();
 
@@ -263,8 +264,8 @@ Decoded decodePrimary(QByteArrayView bytes, qint64 maxPixels)
             }
             if (alpha && c[3] != 255) {
                 for (int k = 0; k < 3; ++k)
-                    c[k] = premultiplied ? premultipliedOverWhite(c[k], c[3])
-                                         : overWhite(c[k], c[3]);
+                    c[k] =
+                        premultiplied ? premultipliedOverWhite(c[k], c[3]) : overWhite(c[k], c[3]);
             }
             target[x] = qRgb(c[0], c[1], c[2]);
         }
@@ -278,9 +279,10 @@ Decoded decodePrimary(QByteArrayView bytes, qint64 maxPixels)
 // the rotation (anticlockwise, in quarter turns), then the mirror.
 struct Layout
 {
-    QRect crop;      // in the stored (coded) picture
-    int turns = 0;   // 0..3
-    int mirror = -1; // -1 none, 0 about a vertical axis (left and right swap), 1 about a horizontal one
+    QRect crop;    // in the stored (coded) picture
+    int turns = 0; // 0..3
+    int mirror =
+        -1; // -1 none, 0 about a vertical axis (left and right swap), 1 about a horizontal one
 
     QSize shown() const { return turns % 2 ? crop.size().transposed() : crop.size(); }
 
@@ -343,8 +345,8 @@ Layout layoutOf(QByteArrayView bytes, const heif::File &file, const heif::Item &
             signedFraction(v[6], v[7], dy);
             const double left = dx + (stored.width() - 1) / 2.0 - (width - 1) / 2.0;
             const double top = dy + (stored.height() - 1) / 2.0 - (height - 1) / 2.0;
-            const QRect rect(int(std::floor(left)), int(std::floor(top)),
-                             int(std::lround(width)), int(std::lround(height)));
+            const QRect rect(int(std::floor(left)), int(std::floor(top)), int(std::lround(width)),
+                             int(std::lround(height)));
             if (rect.isEmpty() || !QRect(QPoint(0, 0), stored).contains(rect))
                 invalid();
             layout.crop = rect;
@@ -405,8 +407,9 @@ bool hasAlpha(QByteArrayView bytes, const heif::File &file, std::uint32_t id)
         const heif::Property *auxC = file.property(*aux, fourCc("auxC"));
         if (!auxC)
             continue;
-        const QByteArrayView urn = bytes.sliced(qsizetype(auxC->payload.offset) + 4,
-                                                qsizetype(std::max<std::uint64_t>(auxC->payload.size, 4) - 4));
+        const QByteArrayView urn =
+            bytes.sliced(qsizetype(auxC->payload.offset) + 4,
+                         qsizetype(std::max<std::uint64_t>(auxC->payload.size, 4) - 4));
         if (urn.startsWith("urn:mpeg:hevc:2015:auxid:1") ||
             urn.startsWith("urn:mpeg:mpegB:cicp:systems:auxiliary:alpha"))
             return true;
@@ -429,7 +432,6 @@ std::vector<QRgb> gridPixels(QByteArrayView bytes, const heif::File &file, const
     if (qint64(tile.width()) * layout.columns < layout.width ||
         qint64(tile.height()) * layout.rows < layout.height)
         invalid();
-    const heif::Property *colr = file.property(grid, fourCc("colr"));
 
     const int firstColumn = rect.left() / tile.width();
     const int lastColumn = rect.right() / tile.width();
@@ -454,6 +456,9 @@ std::vector<QRgb> gridPixels(QByteArrayView bytes, const heif::File &file, const
             const heif::Property *hvcC = file.property(*item, fourCc("hvcC"));
             if (!hvcC)
                 invalid();
+            // Each tile goes to RGB as its own colour property says (libheif
+            // does the same when it decodes the grid whole), not the grid's.
+            const heif::Property *colr = file.property(*item, fourCc("colr"));
             const std::optional<QByteArray> data =
                 heif::itemData(bytes, file, *item, std::uint64_t(limits::kMaxHeifFileBytes));
             if (!data)
@@ -480,6 +485,86 @@ std::vector<QRgb> gridPixels(QByteArrayView bytes, const heif::File &file, const
             }
         }
     return out;
+}
+
+// A single coded picture (a thumbnail, a picture that is not a grid) decoded
+// on its own and shown as its properties say.
+QImage shownPicture(QByteArrayView bytes, const heif::File &file, const heif::Item &item,
+                    const heif::Property *colr, qint64 maxPixels)
+{
+    const heif::Property *hvcC = file.property(item, fourCc("hvcC"));
+    if (item.type != fourCc("hvc1") || !hvcC)
+        invalid();
+    const QSize size = sizeOf(bytes, file, item);
+    if (qint64(size.width()) * size.height() > maxPixels)
+        invalid();
+    const std::optional<QByteArray> data =
+        heif::itemData(bytes, file, item, std::uint64_t(limits::kMaxHeifFileBytes));
+    if (!data)
+        invalid();
+    const auto whole = [&](const heif::Span &s) {
+        return bytes.sliced(qsizetype(s.offset), qsizetype(s.size));
+    };
+    const Decoded decoded = decodePrimary(
+        oneItemFile(*data, whole(hvcC->box), colr ? whole(colr->box) : QByteArrayView(),
+                    std::uint32_t(size.width()), std::uint32_t(size.height())),
+        maxPixels);
+    const Layout layout = layoutOf(bytes, file, item, size);
+    if (decoded.width < layout.crop.right() + 1 || decoded.height < layout.crop.bottom() + 1)
+        invalid();
+    QImage out(layout.shown(), QImage::Format_RGB32);
+    if (out.isNull())
+        invalid();
+    for (int y = 0; y < out.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QPoint s = layout.storedOf(x, y) + layout.crop.topLeft();
+            line[x] =
+                decoded
+                    .pixels[std::size_t(s.y()) * std::size_t(decoded.width) + std::size_t(s.x())];
+        }
+    }
+    return out;
+}
+
+// An overview from the file's thumbnail, scaled to the reduced picture; none
+// when the file has no thumbnail with at least half the overview's detail
+// (or one that cannot be decoded: the picture itself is then).
+std::optional<PictureRegion> fromThumbnail(QByteArrayView bytes, const heif::File &file,
+                                           const heif::Item &primary, const PictureInfo &info,
+                                           const DecodeArea &area)
+{
+    const QSize reduced = reducedSize(info.size, area.reduction);
+    const QRect rect = area.rect.intersected(QRect(QPoint(0, 0), reduced));
+    if (rect.isEmpty())
+        return std::nullopt;
+    for (std::uint32_t id : file.referencing(primary.id, fourCc("thmb"))) {
+        const heif::Item *item = file.item(id);
+        if (!item || item->type != fourCc("hvc1") || hasAlpha(bytes, file, id))
+            continue;
+        try {
+            const QImage thumbnail =
+                shownPicture(bytes, file, *item, file.property(*item, fourCc("colr")),
+                             limits::kMaxHeifWholePixels);
+            if (thumbnail.width() * 2 < reduced.width() ||
+                thumbnail.height() * 2 < reduced.height())
+                continue;
+            PictureRegion region;
+            region.info = info;
+            region.reduction = area.reduction;
+            region.origin = rect.topLeft();
+            region.pixels =
+                thumbnail.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .copy(rect)
+                    .convertToFormat(QImage::Format_RGB32);
+            if (region.pixels.isNull())
+                continue;
+            return region;
+        } catch (const Error &) {
+            continue;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -511,7 +596,13 @@ PictureRegion readHeif(QIODevice &device, const AreaChooser &choose)
     const Layout layout = layoutOf(bytes, file, primary, stored);
     const PictureInfo info{layout.shown(), 0};
     const Error refusal(QStringLiteral("HEIF image is not valid"));
-    RegionRows rows(info, choose(info), refusal);
+    const DecodeArea area = choose(info);
+    if (area.overview && area.reduction > 1)
+        if (std::optional<PictureRegion> region = fromThumbnail(bytes, file, primary, info, area)) {
+            region->colour = colourOf(bytes, file, primary);
+            return *region;
+        }
+    RegionRows rows(info, area, refusal);
     if (rows.isEmpty()) {
         PictureRegion region = rows.take();
         region.colour = colourOf(bytes, file, primary);
@@ -552,7 +643,8 @@ PictureRegion readHeif(QIODevice &device, const AreaChooser &choose)
     std::vector<QRgb> line(std::size_t(rows.columns()));
     for (qint64 y = rows.firstRow(); y < rows.endRow(); ++y) {
         for (int i = 0; i < rows.columns(); ++i) {
-            const QPoint s = layout.storedOf(int(rows.firstColumn()) + i, int(y)) - inCrop.topLeft();
+            const QPoint s =
+                layout.storedOf(int(rows.firstColumn()) + i, int(y)) - inCrop.topLeft();
             line[std::size_t(i)] =
                 pixels[std::size_t(s.y()) * std::size_t(needed.width()) + std::size_t(s.x())];
         }

@@ -312,8 +312,8 @@ std::optional<QByteArray> itemData(QByteArrayView bytes, const File &file, const
 {
     if (item.extents.empty())
         return std::nullopt;
-    const Span source = item.constructionMethod == 1 ? file.idat
-                                                     : Span{0, std::uint64_t(bytes.size())};
+    const Span source =
+        item.constructionMethod == 1 ? file.idat : Span{0, std::uint64_t(bytes.size())};
     std::uint64_t total = 0;
     for (const Extent &extent : item.extents) {
         if (extent.length > maxBytes - total)

@@ -99,7 +99,10 @@ std::optional<Grid> readGrid(QByteArrayView data);
 class Reader
 {
 public:
-    Reader(QByteArrayView bytes, Span span) : m_bytes(bytes), m_at(span.offset), m_end(span.offset + span.size) {}
+    Reader(QByteArrayView bytes, Span span)
+        : m_bytes(bytes), m_at(span.offset), m_end(span.offset + span.size)
+    {
+    }
 
     std::uint64_t number(int bytes);
     std::uint8_t u8() { return std::uint8_t(number(1)); }

@@ -4,7 +4,9 @@
 
 #include <QByteArrayView>
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace testpictures {
@@ -165,25 +167,43 @@ QByteArray encodeHeif(const QImage &picture, const HeifForm &form)
     const int columns = (picture.width() + tw - 1) / tw;
     const int rows = (picture.height() + th - 1) / th;
 
-    // Properties: 1 ispe of the picture, 2 ispe of a tile, 3 irot, 4 imir,
-    // then the tiles' decoder configurations (the same one for equal ones).
-    QByteArray ipco = ispe(picture.width(), picture.height()) + ispe(tw, th);
-    ipco += box("irot", QByteArray(1, char(form.turns & 3)));
-    ipco += box("imir", QByteArray(1, char(form.mirror & 1)));
-    std::vector<QByteArray> configurations;
+    // Properties, numbered from 1 in the order they are added: 1 ispe of the
+    // picture, 2 ispe of a tile, 3 irot, 4 imir, 5 colr, then the tiles'
+    // decoder configurations (one for equal ones) and the thumbnail's size.
+    QByteArray ipco;
+    int count = 0;
+    const auto add = [&](const QByteArray &property) {
+        ipco += property;
+        return ++count;
+    };
+    add(ispe(picture.width(), picture.height()));
+    add(ispe(tw, th));
+    add(box("irot", QByteArray(1, char(form.turns & 3))));
+    add(box("imir", QByteArray(1, char(form.mirror & 1))));
+    QByteArray nclx;
+    nclx.append("nclx", 4);
+    put16(nclx, std::uint16_t(std::max(form.primaries, 0)));
+    put16(nclx, std::uint16_t(std::max(form.transfer, 0)));
+    put16(nclx, 1);          // BT.709 matrix: not libheif's default (BT.601), so that it shows
+    nclx.append(char(0x80)); // full range
+    add(box("colr", nclx));
+    std::vector<std::pair<QByteArray, int>> configurations;
     const auto configurationIndex = [&](const QByteArray &hvcC) {
-        for (std::size_t i = 0; i < configurations.size(); ++i)
-            if (configurations[i] == hvcC)
-                return int(i) + 5;
-        configurations.push_back(hvcC);
-        ipco += hvcC;
-        return int(configurations.size()) + 4;
+        for (const auto &[bytes, index] : configurations)
+            if (bytes == hvcC)
+                return index;
+        configurations.emplace_back(hvcC, add(hvcC));
+        return configurations.back().second;
     };
     const auto transforms = [&](std::vector<int> &p) {
         if (form.turns)
             p.push_back(-3);
         if (form.mirror >= 0)
             p.push_back(-4);
+    };
+    const auto colour = [&](std::vector<int> &p) {
+        if (form.primaries >= 0)
+            p.push_back(5);
     };
 
     std::vector<ItemEntry> items;
@@ -200,6 +220,7 @@ QByteArray encodeHeif(const QImage &picture, const HeifForm &form)
         put16(descriptor, std::uint16_t(picture.height()));
         primary = nextId++;
         ItemEntry grid{primary, "grid", false, descriptor, true, {1}};
+        colour(grid.properties);
         transforms(grid.properties);
         items.push_back(grid);
         for (int r = 0; r < rows; ++r)
@@ -207,27 +228,29 @@ QByteArray encodeHeif(const QImage &picture, const HeifForm &form)
                 const Coded coded = code(picture, c * tw, r * th, tw, th, form);
                 const std::uint16_t id = nextId++;
                 tileIds.push_back(id);
-                items.push_back({id, "hvc1", true, coded.data, false,
-                                 {-configurationIndex(coded.hvcC), 2}});
+                items.push_back(
+                    {id, "hvc1", true, coded.data, false, {-configurationIndex(coded.hvcC), 2}});
             }
     } else {
         const Coded coded = code(picture, 0, 0, tw, th, form);
         primary = nextId++;
-        ItemEntry single{primary, "hvc1", false, coded.data, false,
-                         {-configurationIndex(coded.hvcC), 1}};
+        ItemEntry single{primary,    "hvc1", false,
+                         coded.data, false,  {-configurationIndex(coded.hvcC), 1}};
+        colour(single.properties);
         transforms(single.properties);
         items.push_back(single);
     }
     std::uint16_t thumbnailId = 0;
     if (!form.thumbnail.isEmpty()) {
-        const QImage small = picture.scaled(form.thumbnail, Qt::IgnoreAspectRatio,
-                                            Qt::SmoothTransformation);
+        const QImage small =
+            (form.thumbnailPicture.isNull() ? picture : form.thumbnailPicture)
+                .scaled(form.thumbnail, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_RGB32);
         const Coded coded = code(small, 0, 0, small.width(), small.height(), form);
-        ipco += ispe(small.width(), small.height());
-        const int size = 4 + int(configurations.size()) + 1;
+        const int configuration = configurationIndex(coded.hvcC);
+        const int size = add(ispe(small.width(), small.height()));
         thumbnailId = nextId++;
-        ItemEntry thumb{thumbnailId, "hvc1", false, coded.data, false,
-                        {-configurationIndex(coded.hvcC), size}};
+        ItemEntry thumb{thumbnailId, "hvc1", false, coded.data, false, {-configuration, size}};
         transforms(thumb.properties);
         items.push_back(thumb);
     }

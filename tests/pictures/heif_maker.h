@@ -21,7 +21,11 @@ struct HeifForm
     int quality = 90;
     bool lossless = false;   // lossless 4:4:4 tiles (pixels come back exactly)
     QSize thumbnail;         // a thumbnail of this size; empty for none
+    QImage thumbnailPicture; // what the thumbnail shows; null: the picture, scaled
     bool fast = true;        // the encoder's fastest preset
+    // An nclx colour description (H.273 code points) when not negative.
+    int primaries = -1;
+    int transfer = -1;
 };
 
 // The picture (RGB32, opaque) coded as `form` says. Tiles past the

@@ -43,10 +43,10 @@ QImage source(QSize size, bool alpha, bool deep)
             const int a = alpha ? int((h >> 8) & 0xff) : 255;
             image.setPixelColor(x, y, QColor(r, g, b, a));
             if (deep) // every 16-bit value, not only 8-bit ones stretched
-                image.setPixelColor(x, y,
-                                    QColor::fromRgba64(quint16(r * 257 + (h >> 16 & 0xff)),
-                                                       quint16(g * 257), quint16(b * 257 + (h >> 24)),
-                                                       quint16(a * 257)));
+                image.setPixelColor(
+                    x, y,
+                    QColor::fromRgba64(quint16(r * 257 + (h >> 16 & 0xff)), quint16(g * 257),
+                                       quint16(b * 257 + (h >> 24)), quint16(a * 257)));
         }
     return image;
 }
@@ -61,7 +61,8 @@ QImage source(QSize size, bool alpha, bool deep)
     process.start(program, arguments);
     if (!process.waitForFinished(-1) || process.exitCode() != 0)
         return ::testing::AssertionFailure()
-               << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
+               << program.toStdString()
+               << " failed: " << process.readAllStandardError().toStdString();
     return ::testing::AssertionSuccess();
 }
 
@@ -101,8 +102,9 @@ QImage peerPixels(const QString &heif, const QString &folder, int bits)
                 c[2] = qBlue(p);
                 c[3] = qAlpha(p);
             }
-            out.setPixel(x, y, qRgb(testpictures::over(c[0], c[3]), testpictures::over(c[1], c[3]),
-                                    testpictures::over(c[2], c[3])));
+            out.setPixel(x, y,
+                         qRgb(testpictures::over(c[0], c[3]), testpictures::over(c[1], c[3]),
+                              testpictures::over(c[2], c[3])));
         }
     return out;
 }
@@ -260,6 +262,243 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"grid_turned_thrice", {300, 200}, {128, 64}, 3, -1},
                       LayoutCase{"grid_mirrored_horizontal_axis", {300, 200}, {64, 64}, 0, 1},
                       LayoutCase{"grid_turned_then_mirrored", {300, 200}, {64, 128}, 1, 0}),
+    caseName);
+
+// ---------------------------------------------------------------------------
+// Overviews from the thumbnail
+
+// A picture of four flat quarters: red, green / blue, yellow.
+QImage quarters(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const bool right = x >= size.width() / 2;
+            const bool bottom = y >= size.height() / 2;
+            image.setPixel(x, y,
+                           bottom ? (right ? qRgb(230, 220, 20) : qRgb(20, 30, 220))
+                                  : (right ? qRgb(20, 200, 30) : qRgb(220, 20, 30)));
+        }
+    return image;
+}
+
+// Whether two colours are within `tolerance` in each channel (the thumbnail
+// is coded lossily).
+::testing::AssertionResult near(QRgb actual, QRgb expected, int tolerance = 6)
+{
+    if (std::abs(qRed(actual) - qRed(expected)) <= tolerance &&
+        std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
+        std::abs(qBlue(actual) - qBlue(expected)) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << std::hex << actual << " is not near " << expected;
+}
+
+struct ThumbnailCase
+{
+    const char *desc;
+    QSize thumbnail;
+    int turns;
+    bool fromThumbnail; // whether the overview comes from it
+};
+
+class HeifOverview : public ::testing::TestWithParam<ThumbnailCase>
+{
+};
+
+TEST_P(HeifOverview, ComesFromTheThumbnailWhenItHasTheDetail)
+{
+    const ThumbnailCase &c = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // The picture is a smooth gradient; the thumbnail shows other colours, so
+    // that the overview tells where it came from.
+    const QSize size(512, 384);
+    testpictures::HeifForm form;
+    form.tile = QSize(128, 128);
+    form.turns = c.turns;
+    form.thumbnail = c.thumbnail;
+    form.thumbnailPicture = quarters(QSize(64, 48));
+    const QString path = folder.filePath(QStringLiteral("photo.heic"));
+    writeFile(path, testpictures::encodeHeif(source(size, false, false), form));
+
+    // Bounds of 100 x 100: reduced by 4, 128 x 96 (96 x 128 turned).
+    const PictureRegion overview = loadOverview(path, QSize(100, 100));
+    const QSize shownSize = c.turns % 2 ? QSize(96, 128) : QSize(128, 96);
+    ASSERT_EQ(overview.reduction, 4);
+    ASSERT_EQ(overview.pixels.size(), shownSize);
+    EXPECT_EQ(overview.info.size, c.turns % 2 ? QSize(384, 512) : QSize(512, 384));
+    // The quarters' colours, turned as the picture is: the stored top-left
+    // quarter (red) shows at the bottom-left after a quarter turn.
+    const QRgb red = qRgb(220, 20, 30);
+    const QRgb topLeft = overview.pixels.pixel(8, 8);
+    const QRgb bottomLeft = overview.pixels.pixel(8, shownSize.height() - 9);
+    if (c.fromThumbnail) {
+        EXPECT_TRUE(near(c.turns == 1 ? bottomLeft : topLeft, red));
+        EXPECT_TRUE(near(c.turns == 1 ? topLeft : bottomLeft,
+                         c.turns == 1 ? qRgb(20, 200, 30) : qRgb(20, 30, 220)));
+    } else {
+        // The picture's own pixels: its whole decode reduced.
+        const PictureRegion whole = loadPictureRegion(path, wholeArea());
+        const PictureRegion reduced =
+            regionOf(whole.pixels, whole.info, DecodeArea{4, QRect(QPoint(0, 0), shownSize)});
+        EXPECT_TRUE(testpictures::samePixels(overview.pixels, reduced.pixels, shownSize));
+    }
+    // A placement's area at the same reduction never comes from the thumbnail.
+    const PictureRegion placed = loadPictureRegion(path, [&](const PictureInfo &) {
+        return DecodeArea{4, QRect(QPoint(0, 0), shownSize)};
+    });
+    EXPECT_FALSE(near(placed.pixels.pixel(8, 8), red, 40));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeifOverview,
+                         ::testing::Values(ThumbnailCase{"thumbnail_as_large", {128, 96}, 0, true},
+                                           ThumbnailCase{
+                                               "thumbnail_half_as_large", {64, 48}, 0, true},
+                                           ThumbnailCase{"thumbnail_turned", {128, 96}, 1, true},
+                                           ThumbnailCase{"thumbnail_too_small", {48, 36}, 0, false},
+                                           ThumbnailCase{"no_thumbnail", {}, 0, false}),
+                         caseName);
+
+// ---------------------------------------------------------------------------
+// The colour description
+
+struct ColourCase
+{
+    const char *desc;
+    int primaries; // an nclx description, or -1 for none
+    int transfer;
+    bool profile; // made by heif-enc from a PNG carrying a Display P3 profile
+};
+
+class HeifColour : public ::testing::TestWithParam<ColourCase>
+{
+};
+
+TEST_P(HeifColour, IsDescribedAsTheFileGivesIt)
+{
+    const ColourCase &c = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage picture = source(QSize(150, 140), false, false);
+    const QString heif = folder.filePath(QStringLiteral("picture.heif"));
+    QByteArray expectedProfile;
+    if (c.profile) {
+        picture.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+        const QString png = folder.filePath(QStringLiteral("source.png"));
+        ASSERT_TRUE(picture.save(png));
+        ASSERT_TRUE(run(QStringLiteral("heif-enc"), {"-o", heif, png}));
+        // The profile as the PNG holds it, read back by Qt.
+        expectedProfile = QImage(png).colorSpace().iccProfile();
+        ASSERT_FALSE(expectedProfile.isEmpty());
+    } else {
+        // A grid: each tile is converted to RGB as the grid's description says.
+        testpictures::HeifForm form;
+        form.tile = QSize(64, 64);
+        form.primaries = c.primaries;
+        form.transfer = c.transfer;
+        writeFile(heif, testpictures::encodeHeif(picture, form));
+    }
+    const PictureRegion region = loadPictureRegion(heif, wholeArea());
+    EXPECT_EQ(region.colour.iccProfile, expectedProfile);
+    EXPECT_EQ(region.colour.primaries, c.primaries < 0 ? 2 : c.primaries);
+    EXPECT_EQ(region.colour.transfer, c.transfer < 0 ? 2 : c.transfer);
+    // The pixels are left as stored: the same as the peer's.
+    EXPECT_TRUE(testpictures::samePixels(region.pixels, peerPixels(heif, folder.path(), 8),
+                                         picture.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeifColour,
+                         ::testing::Values(ColourCase{"nclx_bt2020_pq", 9, 16, false},
+                                           ColourCase{"nclx_p3_srgb", 12, 13, false},
+                                           ColourCase{"none", -1, -1, false},
+                                           ColourCase{"icc_profile", -1, -1, true}),
+                         caseName);
+
+// ---------------------------------------------------------------------------
+// Damaged and unsupported files
+
+// The first byte after the `n`th (1-based) occurrence of `name`.
+qsizetype after(const QByteArray &bytes, const char *name, int n = 1)
+{
+    qsizetype at = -1;
+    for (int i = 0; i < n; ++i)
+        at = bytes.indexOf(name, at + 1);
+    EXPECT_GE(at, 0) << name;
+    return at + 4;
+}
+
+struct DamageCase
+{
+    const char *desc;
+    QByteArray (*damage)(QByteArray);
+};
+
+class DamagedHeif : public ::testing::TestWithParam<DamageCase>
+{
+};
+
+TEST_P(DamagedHeif, IsRefusedWithTheMessage)
+{
+    const DamageCase &c = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    testpictures::HeifForm form;
+    form.tile = QSize(64, 64);
+    const QByteArray good = testpictures::encodeHeif(source(QSize(160, 100), false, false), form);
+    const QString goodPath = folder.filePath(QStringLiteral("good.heic"));
+    writeFile(goodPath, good);
+    // The undamaged file reads.
+    ASSERT_EQ(loadPictureRegion(goodPath, wholeArea()).pixels.size(), QSize(160, 100));
+
+    const QString path = folder.filePath(QStringLiteral("damaged.HEIC"));
+    writeFile(path, c.damage(good));
+    QString message;
+    try {
+        loadPictureRegion(path, wholeArea());
+    } catch (const Error &e) {
+        message = e.message();
+    }
+    EXPECT_EQ(message, QStringLiteral("HEIF image is not valid"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedHeif,
+    ::testing::Values(
+        DamageCase{"empty", [](QByteArray) { return QByteArray(); }},
+        DamageCase{"not_heif", [](QByteArray) { return QByteArray("GIF89a not a HEIF at all"); }},
+        DamageCase{"cut_in_its_boxes", [](QByteArray b) { return b.left(after(b, "iprp")); }},
+        DamageCase{"cut_in_the_last_tile", [](QByteArray b) { return b.left(b.size() - 100); }},
+        DamageCase{"primary_item_missing",
+                   [](QByteArray b) {
+                       b[after(b, "pitm") + 5] = char(99);
+                       return b;
+                   }},
+        DamageCase{"grid_lists_fewer_tiles",
+                   [](QByteArray b) {
+                       b[after(b, "idat") + 2] = char(5); // six rows of tiles
+                       return b;
+                   }},
+        DamageCase{"grid_larger_than_its_tiles",
+                   [](QByteArray b) {
+                       b[after(b, "idat") + 4] = char(4); // 1184 columns
+                       return b;
+                   }},
+        DamageCase{"primary_of_another_coding",
+                   [](QByteArray b) {
+                       b.replace(after(b, "grid") - 4, 4, "av01");
+                       return b;
+                   }},
+        DamageCase{"tile_of_no_size",
+                   [](QByteArray b) {
+                       b.replace(after(b, "ispe", 2) + 4, 8, QByteArray(8, '\0'));
+                       return b;
+                   }},
+        DamageCase{"tile_data_outside_the_file",
+                   [](QByteArray b) {
+                       // The first tile's offset in iloc (version 1, item 2's entry).
+                       b[after(b, "iloc") + 4 + 4 + 16 + 8] = char(0x7f);
+                       return b;
+                   }}),
     caseName);
 
 } // namespace
