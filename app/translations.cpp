@@ -27,6 +27,7 @@ constexpr std::array kMessageForms{
     QT_TRANSLATE_NOOP("tavrenel::Error", "GIF image is not valid"),
     QT_TRANSLATE_NOOP("tavrenel::Error", "WebP image is not valid"),
     QT_TRANSLATE_NOOP("tavrenel::Error", "TIFF image is not valid"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "HEIF image is not valid"),
     QT_TRANSLATE_NOOP("tavrenel::Error", "JPEG error #%1"),
     QT_TRANSLATE_NOOP("tavrenel::Error", "Resource %1 not found"),
     QT_TRANSLATE_NOOP("tavrenel::Error", "Out of memory"),

@@ -199,6 +199,8 @@ std::vector<HostileFile> hostileFiles()
          writeWebp,
          {}},
     };
+    for (HostileFile &file : hostileHeifFiles())
+        files.push_back(std::move(file));
     return files;
 }
 

@@ -329,8 +329,8 @@ QString helpText()
                "(N = pattern - 1) from the top-left 128 x 128 pixels of PICTURE, byte for\n"
                "byte as the editor's save writes them. PICTURE is a JPEG (.jpg, .jpeg, .jpe,\n"
                ".jfif), Windows bitmap (.bmp, .dib), PNG (.png), GIF (.gif, first frame),\n"
-               "WebP (.webp) or TIFF (.tif, .tiff, first page); transparent pixels are\n"
-               "drawn over white.\n"
+               "WebP (.webp), TIFF (.tif, .tiff, first page) or HEIF (.heic, .heif, .hif);\n"
+               "transparent pixels are drawn over white.\n"
                "The placement options choose another part, scale or turn of the picture.\n"
                "\n") +
            options +

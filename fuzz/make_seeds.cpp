@@ -1,8 +1,9 @@
 // Writes small seed files for the fuzzers: make_seeds <folder>, creating
 // <folder>/jpeg, <folder>/bitmap, <folder>/png, <folder>/gif, <folder>/webp and
-// <folder>/tiff.
+// <folder>/tiff and <folder>/heif.
 #include "pictures/bmp_maker.h"
 #include "pictures/formats_maker.h"
+#include "pictures/heif_maker.h"
 #include "pictures/jpeg_maker.h"
 #include "pictures/png_maker.h"
 
@@ -10,6 +11,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 using namespace testpictures;
@@ -40,7 +42,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir root(QString::fromLocal8Bit(argv[1]));
-    for (const char *folder : {"jpeg", "bitmap", "png", "gif", "webp", "tiff"})
+    for (const char *folder : {"jpeg", "bitmap", "png", "gif", "webp", "tiff", "heif"})
         if (!root.mkpath(QString::fromLatin1(folder)))
             return 1;
 
@@ -175,5 +177,28 @@ int main(int argc, char **argv)
     n = 0;
     if (!saveEach(root, "tiff", "tif", n, tiffs, encodeTiff))
         return 1;
+
+    // Small grids and single pictures, turned and mirrored, one with a
+    // thumbnail; the pictures are coded by libheif's encoder.
+    QImage picture(40, 24, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 6, y * 10, int(mix(std::uint32_t(x * 31 + y)) & 0xff)));
+    HeifForm heifs[] = {
+        {},
+        {.tile = {16, 16}},
+        {.tile = {16, 8}, .turns = 1, .mirror = 0},
+        {.turns = 3, .mirror = 1},
+        {.tile = {16, 16}, .thumbnail = {10, 6}},
+        {.tile = {16, 16}, .primaries = 1, .transfer = 13},
+    };
+    n = 0;
+    try {
+        if (!saveEach(root, "heif", "heic", n, heifs,
+                      [&](const HeifForm &form) { return encodeHeif(picture, form); }))
+            return 1;
+    } catch (const std::exception &) {
+        return 1;
+    }
     return 0;
 }

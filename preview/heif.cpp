@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include <libheif/heif.h>
@@ -190,8 +191,10 @@ inline int toEightBits(int v, int bits)
 }
 
 // Decodes the primary picture of `bytes` as stored (no rotation, mirror or
-// crop), refusing one of more than `maxPixels`.
-Decoded decodePrimary(QByteArrayView bytes, qint64 maxPixels)
+// crop), refusing one of more than `maxPixels`, and keeps the pixels of
+// `keep` (in the stored picture; all of it when empty), which must lie
+// inside it.
+Decoded decodePrimary(QByteArrayView bytes, qint64 maxPixels, QRect keep = {})
 {
     std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
     if (!context)
@@ -240,19 +243,23 @@ Decoded decodePrimary(QByteArrayView bytes, qint64 maxPixels)
     if (bits < 8 || bits > 16)
         invalid();
 
+    if (keep.isEmpty())
+        keep = QRect(0, 0, w, h);
+    if (!QRect(0, 0, w, h).contains(keep))
+        invalid();
     Decoded out;
-    out.width = w;
-    out.height = h;
+    out.width = keep.width();
+    out.height = keep.height();
     try {
-        out.pixels.resize(std::size_t(w) * std::size_t(h));
+        out.pixels.resize(std::size_t(out.width) * std::size_t(out.height));
     } catch (const std::bad_alloc &) {
         invalid();
     }
     const int channels = alpha ? 4 : 3;
-    for (int y = 0; y < h; ++y) {
+    for (int y = keep.top(); y <= keep.bottom(); ++y) {
         const std::uint8_t *row = plane + std::ptrdiff_t(y) * stride;
-        QRgb *target = out.pixels.data() + std::size_t(y) * std::size_t(w);
-        for (int x = 0; x < w; ++x) {
+        QRgb *target = out.pixels.data() + std::size_t(y - keep.top()) * std::size_t(out.width);
+        for (int x = keep.left(); x <= keep.right(); ++x) {
             int c[4] = {0, 0, 0, 255};
             for (int k = 0; k < channels; ++k) {
                 if (deep) {
@@ -267,10 +274,156 @@ Decoded decodePrimary(QByteArrayView bytes, qint64 maxPixels)
                     c[k] =
                         premultiplied ? premultipliedOverWhite(c[k], c[3]) : overWhite(c[k], c[3]);
             }
-            target[x] = qRgb(c[0], c[1], c[2]);
+            target[x - keep.left()] = qRgb(c[0], c[1], c[2]);
         }
     }
     return out;
+}
+
+// --- The coded size -------------------------------------------------------
+
+// The bits of an HEVC parameter set, its emulation prevention bytes taken
+// out; reading past its end gives zeros and sets `failed`.
+class BitReader
+{
+public:
+    explicit BitReader(QByteArrayView nal)
+    {
+        int zeros = 0;
+        for (const char c : nal) {
+            const auto b = std::uint8_t(c);
+            if (zeros >= 2 && b == 3) {
+                zeros = 0;
+                continue;
+            }
+            zeros = b == 0 ? zeros + 1 : 0;
+            m_bytes.push_back(b);
+        }
+    }
+
+    std::uint32_t bits(int count)
+    {
+        std::uint32_t v = 0;
+        for (int i = 0; i < count; ++i) {
+            const std::size_t byte = m_at >> 3;
+            int bit = 0;
+            if (byte < m_bytes.size())
+                bit = (m_bytes[byte] >> (7 - (m_at & 7))) & 1;
+            else
+                m_failed = true;
+            v = v << 1 | std::uint32_t(bit);
+            ++m_at;
+        }
+        return v;
+    }
+
+    // An unsigned Exp-Golomb number; more than 31 leading zeros fail.
+    std::uint32_t golomb()
+    {
+        int zeros = 0;
+        while (bits(1) == 0 && !m_failed)
+            if (++zeros > 31) {
+                m_failed = true;
+                return 0;
+            }
+        return zeros ? (std::uint32_t(1) << zeros) - 1 + bits(zeros) : 0;
+    }
+
+    bool failed() const { return m_failed; }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+    std::size_t m_at = 0;
+    bool m_failed = false;
+};
+
+// The picture size a sequence parameter set (NAL unit type 33, its two-byte
+// header included) codes, before its conformance window crops it.
+std::optional<QSize> codedSize(QByteArrayView nal)
+{
+    BitReader r(nal);
+    r.bits(16); // NAL unit header
+    r.bits(4);  // video parameter set
+    const int subLayers = int(r.bits(3));
+    r.bits(1);
+    r.bits(96); // general profile, tier and level
+    bool profile[8] = {};
+    bool level[8] = {};
+    for (int i = 0; i < subLayers; ++i) {
+        profile[i] = r.bits(1) != 0;
+        level[i] = r.bits(1) != 0;
+    }
+    if (subLayers > 0)
+        for (int i = subLayers; i < 8; ++i)
+            r.bits(2);
+    for (int i = 0; i < subLayers; ++i) {
+        if (profile[i])
+            r.bits(88);
+        if (level[i])
+            r.bits(8);
+    }
+    r.golomb(); // its own id
+    if (r.golomb() == 3)
+        r.bits(1); // separate colour planes
+    const std::uint32_t width = r.golomb();
+    const std::uint32_t height = r.golomb();
+    if (r.failed() || width > std::uint32_t(limits::kMaxHeifSide) ||
+        height > std::uint32_t(limits::kMaxHeifSide))
+        return std::nullopt;
+    return QSize(int(width), int(height));
+}
+
+// Whether every sequence parameter set of a coded picture, in its decoder
+// configuration or among its data, codes at most its declared size (and a
+// little more: coders pad to whole coding blocks). The decoder decodes the
+// size the parameter set codes: a small file could declare a small picture
+// and code a huge one.
+bool codesDeclaredSize(QByteArrayView bytes, const heif::File &file, const heif::Item &item,
+                       QSize declared)
+{
+    constexpr int kPadding = 64;
+    const auto fits = [&](QByteArrayView nal) {
+        if (nal.size() < 2 || ((std::uint8_t(nal[0]) >> 1) & 0x3f) != 33)
+            return true;
+        const std::optional<QSize> size = codedSize(nal);
+        return size && size->width() <= declared.width() + kPadding &&
+               size->height() <= declared.height() + kPadding;
+    };
+    const heif::Property *hvcC = file.property(item, fourCc("hvcC"));
+    if (!hvcC)
+        return false;
+    heif::Reader config(bytes, hvcC->payload);
+    config.skip(21);
+    const int lengthSize = (config.u8() & 3) + 1;
+    const int arrays = config.u8();
+    for (int a = 0; a < arrays && !config.failed(); ++a) {
+        config.u8();
+        const int count = config.u16();
+        for (int n = 0; n < count && !config.failed(); ++n) {
+            const std::uint16_t length = config.u16();
+            const std::uint64_t at = config.at();
+            config.skip(length);
+            if (!config.failed() && !fits(bytes.sliced(qsizetype(at), length)))
+                return false;
+        }
+    }
+    if (config.failed())
+        return false;
+    const std::optional<QByteArray> data =
+        heif::itemData(bytes, file, item, std::uint64_t(limits::kMaxHeifFileBytes));
+    if (!data)
+        return false;
+    heif::Reader units(*data, {0, std::uint64_t(data->size())});
+    while (units.left() > 0) {
+        const std::uint64_t length = units.number(lengthSize);
+        const std::uint64_t at = units.at();
+        units.skip(length);
+        if (units.failed())
+            return false;
+        if (!fits(QByteArrayView(*data).sliced(qsizetype(at), qsizetype(length))))
+            return false;
+    }
+    return true;
 }
 
 // --- The picture's layout -------------------------------------------------
@@ -309,12 +462,10 @@ struct Layout
     }
 };
 
-qint64 signedFraction(std::uint32_t n, std::uint32_t d, double &out)
+// A signed fraction of a clap box (its denominators are checked to be > 0).
+double signedFraction(std::uint32_t n, std::uint32_t d)
 {
-    if (d == 0)
-        return 0;
-    out = double(std::int32_t(n)) / double(d);
-    return 1;
+    return double(std::int32_t(n)) / double(d);
 }
 
 // The picture's layout from its properties over a stored size.
@@ -339,10 +490,8 @@ Layout layoutOf(QByteArrayView bytes, const heif::File &file, const heif::Item &
             // the offsets; its first column and row are rounded down.
             const double width = double(v[0]) / v[1];
             const double height = double(v[2]) / v[3];
-            double dx = 0;
-            double dy = 0;
-            signedFraction(v[4], v[5], dx);
-            signedFraction(v[6], v[7], dy);
+            const double dx = signedFraction(v[4], v[5]);
+            const double dy = signedFraction(v[6], v[7]);
             const double left = dx + (stored.width() - 1) / 2.0 - (width - 1) / 2.0;
             const double top = dy + (stored.height() - 1) / 2.0 - (height - 1) / 2.0;
             const QRect rect(int(std::floor(left)), int(std::floor(top)), int(std::lround(width)),
@@ -405,7 +554,7 @@ bool hasAlpha(QByteArrayView bytes, const heif::File &file, std::uint32_t id)
         if (!aux)
             continue;
         const heif::Property *auxC = file.property(*aux, fourCc("auxC"));
-        if (!auxC)
+        if (!auxC || auxC->payload.size < 4)
             continue;
         const QByteArrayView urn =
             bytes.sliced(qsizetype(auxC->payload.offset) + 4,
@@ -577,6 +726,12 @@ PictureRegion readHeif(QIODevice &device, const AreaChooser &choose)
         invalid();
     const heif::File &file = *parsed;
     const heif::Item &primary = *file.item(file.primary);
+    // Every coded picture codes no more than it declares, before any of them
+    // is decoded (tiles, alpha planes and thumbnails alike).
+    for (const heif::Item &item : file.items)
+        if (item.type == fourCc("hvc1") &&
+            !codesDeclaredSize(bytes, file, item, sizeOf(bytes, file, item)))
+            invalid();
 
     std::optional<heif::Grid> grid;
     QSize stored;
@@ -622,22 +777,9 @@ PictureRegion readHeif(QIODevice &device, const AreaChooser &choose)
     if (grid && !hasAlpha(bytes, file, primary.id)) {
         pixels = gridPixels(bytes, file, primary, *grid, needed);
     } else {
-        // Decoded whole; libheif joins a grid with an alpha plane itself.
-        const Decoded decoded = decodePrimary(bytes, limits::kMaxHeifWholePixels);
-        if (decoded.width < layout.crop.right() + 1 || decoded.height < layout.crop.bottom() + 1)
-            invalid();
-        try {
-            pixels.resize(std::size_t(needed.width()) * std::size_t(needed.height()));
-        } catch (const std::bad_alloc &) {
-            invalid();
-        }
-        for (int y = 0; y < needed.height(); ++y) {
-            const QRgb *from = decoded.pixels.data() +
-                               std::size_t(needed.top() + y) * std::size_t(decoded.width) +
-                               std::size_t(needed.left());
-            std::copy(from, from + needed.width(),
-                      pixels.data() + std::size_t(y) * std::size_t(needed.width()));
-        }
+        // Decoded whole (libheif joins a grid with an alpha plane itself);
+        // only the needed pixels are kept.
+        pixels = decodePrimary(bytes, limits::kMaxHeifWholePixels, needed).pixels;
     }
 
     std::vector<QRgb> line(std::size_t(rows.columns()));

@@ -24,11 +24,13 @@ using namespace testing;
 
 // The editor's filter (the main window's test checks that it gives this one).
 constexpr char kPictureFilter[] =
-    "All (*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.jpe;*.jfif;*.dib)|"
-    "*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.jpe;*.jfif;*.dib|"
+    "All "
+    "(*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.heic;*.heif;*.hif;*.jpe;*.jfif;*.dib)|"
+    "*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.heic;*.heif;*.hif;*.jpe;*.jfif;*.dib|"
     "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
     "PNG Image File (*.png)|*.png|GIF Image File (*.gif)|*.gif|WebP Image File (*.webp)|*.webp|"
-    "TIFF Image File (*.tif;*.tiff)|*.tif;*.tiff";
+    "TIFF Image File (*.tif;*.tiff)|*.tif;*.tiff|"
+    "HEIF Image File (*.heic;*.heif;*.hif)|*.heic;*.heif;*.hif";
 
 struct FilterCase
 {
@@ -51,10 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FilterCase{"ThePrograms",
                    kPictureFilter,
-                   {"All (*.jpg *.jpeg *.bmp *.png *.gif *.webp *.tif *.tiff *.jpe *.jfif *.dib)",
+                   {"All (*.jpg *.jpeg *.bmp *.png *.gif *.webp *.tif *.tiff *.heic *.heif *.hif "
+                    "*.jpe *.jfif *.dib)",
                     "JPEG Image File (*.jpg)", "JPEG Image File (*.jpeg)", "Bitmaps (*.bmp)",
                     "PNG Image File (*.png)", "GIF Image File (*.gif)", "WebP Image File (*.webp)",
-                    "TIFF Image File (*.tif *.tiff)"}},
+                    "TIFF Image File (*.tif *.tiff)", "HEIF Image File (*.heic *.heif *.hif)"}},
         FilterCase{"NameWithoutPatterns", "Pictures|*.png;*.gif", {"Pictures (*.png *.gif)"}},
         FilterCase{"DanglingNameIgnored", "Bitmaps (*.bmp)|*.bmp|Other", {"Bitmaps (*.bmp)"}},
         FilterCase{"Empty", "", {}}),

@@ -21,7 +21,8 @@ struct FormatName
 constexpr FormatName kFormatNames[] = {
     {PictureKind::Jpeg, "JPEG"}, {PictureKind::Bitmap, "Windows bitmap"},
     {PictureKind::Png, "PNG"},   {PictureKind::Gif, "GIF"},
-    {PictureKind::Webp, "WebP"}, {PictureKind::Tiff, "TIFF"}};
+    {PictureKind::Webp, "WebP"}, {PictureKind::Tiff, "TIFF"},
+    {PictureKind::Heif, "HEIF"}};
 
 // A format added to the table fails here until the help texts name it.
 TEST(FormatNames, NameEveryFormatTheProgramsRead)
@@ -93,8 +94,8 @@ TEST(EditorHelp, IsTheManualPagesDescription)
                   "Usage: tavrenel-edit [--help | --version]\n"
                   "\n"
                   "Prepares the pictures of a menu skin for a handset with a 128 x 128 colour\n"
-                  "screen: cuts 128 x 128 pixels of a JPEG, Windows bitmap, PNG, GIF, WebP or\n"
-                  "TIFF picture (the top-left corner, or the part, scale and turn chosen with\n"
+                  "screen: cuts 128 x 128 pixels of a JPEG, Windows bitmap, PNG, GIF, WebP, TIFF\n"
+                  "or HEIF picture (the top-left corner, or the part, scale and turn chosen with\n"
                   "Place picture) into the title, background and soft-key strips, shifts the\n"
                   "lightness of each strip, previews them under the handset's menu in one of\n"
                   "four patterns and saves them as titleN.ani, backgrndN.ani and softN.ani\n"

@@ -1,5 +1,7 @@
 #include "pictures/heif_maker.h"
 
+#include "pictures/photo_maker.h"
+
 #include <libheif/heif.h>
 
 #include <QByteArrayView>
@@ -90,8 +92,8 @@ Coded code(const QImage &picture, int x0, int y0, int w, int h, const HeifForm &
     } else {
         check(heif_encoder_set_lossy_quality(encoder, form.quality));
     }
-    if (form.fast)
-        check(heif_encoder_set_parameter_string(encoder, "preset", "ultrafast"));
+    if (form.preset)
+        check(heif_encoder_set_parameter_string(encoder, "preset", form.preset));
     heif_encoding_options *options = heif_encoding_options_alloc();
     options->save_alpha_channel = 0;
     check(heif_context_encode_image(context, image, encoder, options, nullptr));
@@ -161,14 +163,16 @@ struct ItemEntry
 
 QByteArray encodeHeif(const QImage &picture, const HeifForm &form)
 {
-    const bool gridded = !form.tile.isEmpty();
-    const int tw = gridded ? form.tile.width() : picture.width();
-    const int th = gridded ? form.tile.height() : picture.height();
-    const int columns = (picture.width() + tw - 1) / tw;
-    const int rows = (picture.height() + th - 1) / th;
+    const bool repeated = !form.repeated.isEmpty();
+    const bool gridded = !form.tile.isEmpty() || repeated;
+    const int tw = repeated ? picture.width() : gridded ? form.tile.width() : picture.width();
+    const int th = repeated ? picture.height() : gridded ? form.tile.height() : picture.height();
+    const QSize size = repeated ? form.repeated : picture.size();
+    const int columns = (size.width() + tw - 1) / tw;
+    const int rows = (size.height() + th - 1) / th;
 
     // Properties, numbered from 1 in the order they are added: 1 ispe of the
-    // picture, 2 ispe of a tile, 3 irot, 4 imir, 5 colr, then the tiles'
+    // picture, 2 ispe of a tile, 3 irot, 4 imir, 5 colr, 6 clap, then the tiles'
     // decoder configurations (one for equal ones) and the thumbnail's size.
     QByteArray ipco;
     int count = 0;
@@ -176,7 +180,7 @@ QByteArray encodeHeif(const QImage &picture, const HeifForm &form)
         ipco += property;
         return ++count;
     };
-    add(ispe(picture.width(), picture.height()));
+    add(ispe(size.width(), size.height()));
     add(ispe(tw, th));
     add(box("irot", QByteArray(1, char(form.turns & 3))));
     add(box("imir", QByteArray(1, char(form.mirror & 1))));
@@ -187,6 +191,15 @@ QByteArray encodeHeif(const QImage &picture, const HeifForm &form)
     put16(nclx, 1);          // BT.709 matrix: not libheif's default (BT.601), so that it shows
     nclx.append(char(0x80)); // full range
     add(box("colr", nclx));
+    // The aperture's size, and its centre's offset from the picture's, in
+    // halves of a pixel.
+    QByteArray clap;
+    const QRect a = form.aperture;
+    for (const std::int32_t v :
+         {a.width(), 1, a.height(), 1, 2 * a.left() + a.width() - size.width(), 2,
+          2 * a.top() + a.height() - size.height(), 2})
+        put32(clap, std::uint32_t(v));
+    add(box("clap", clap)); // 6
     std::vector<std::pair<QByteArray, int>> configurations;
     const auto configurationIndex = [&](const QByteArray &hvcC) {
         for (const auto &[bytes, index] : configurations)
@@ -196,6 +209,8 @@ QByteArray encodeHeif(const QImage &picture, const HeifForm &form)
         return configurations.back().second;
     };
     const auto transforms = [&](std::vector<int> &p) {
+        if (!form.aperture.isEmpty())
+            p.push_back(-6);
         if (form.turns)
             p.push_back(-3);
         if (form.mirror >= 0)
@@ -213,17 +228,24 @@ QByteArray encodeHeif(const QImage &picture, const HeifForm &form)
     if (gridded) {
         QByteArray descriptor;
         descriptor.append(char(0));
-        descriptor.append(char(0)); // 16-bit sizes
+        descriptor.append(char(1)); // 32-bit sizes
         descriptor.append(char(rows - 1));
         descriptor.append(char(columns - 1));
-        put16(descriptor, std::uint16_t(picture.width()));
-        put16(descriptor, std::uint16_t(picture.height()));
+        put32(descriptor, std::uint32_t(size.width()));
+        put32(descriptor, std::uint32_t(size.height()));
         primary = nextId++;
         ItemEntry grid{primary, "grid", false, descriptor, true, {1}};
         colour(grid.properties);
         transforms(grid.properties);
         items.push_back(grid);
-        for (int r = 0; r < rows; ++r)
+        if (repeated) {
+            const Coded coded = code(picture, 0, 0, tw, th, form);
+            const std::uint16_t id = nextId++;
+            items.push_back(
+                {id, "hvc1", true, coded.data, false, {-configurationIndex(coded.hvcC), 2}});
+            tileIds.assign(std::size_t(rows) * std::size_t(columns), id);
+        }
+        for (int r = 0; r < rows && !repeated; ++r)
             for (int c = 0; c < columns; ++c) {
                 const Coded coded = code(picture, c * tw, r * th, tw, th, form);
                 const std::uint16_t id = nextId++;
@@ -248,9 +270,10 @@ QByteArray encodeHeif(const QImage &picture, const HeifForm &form)
                 .convertToFormat(QImage::Format_RGB32);
         const Coded coded = code(small, 0, 0, small.width(), small.height(), form);
         const int configuration = configurationIndex(coded.hvcC);
-        const int size = add(ispe(small.width(), small.height()));
+        const int thumbnailSize = add(ispe(small.width(), small.height()));
         thumbnailId = nextId++;
-        ItemEntry thumb{thumbnailId, "hvc1", false, coded.data, false, {-configuration, size}};
+        ItemEntry thumb{thumbnailId, "hvc1", false,
+                        coded.data,  false,  {-configuration, thumbnailSize}};
         transforms(thumb.properties);
         items.push_back(thumb);
     }
@@ -346,6 +369,30 @@ QByteArray encodeHeif(const QImage &picture, const HeifForm &form)
         if (!item.inIdat)
             mdat += item.data;
     return head + metaBox(mdatData) + box("mdat", mdat);
+}
+
+bool writeHeifPhoto(const QString &path, int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    if (picture.isNull())
+        return false;
+    for (int y = 0; y < height; ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t rgb[3];
+            photoPixel(x, y, rgb);
+            row[x] = qRgb(rgb[0], rgb[1], rgb[2]);
+        }
+    }
+    HeifForm form;
+    form.tile = QSize(512, 512);
+    form.quality = 85;
+    form.preset = "fast";
+    try {
+        return saveFile(path, encodeHeif(picture, form));
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 } // namespace testpictures

@@ -174,6 +174,7 @@ struct LayoutCase
     QSize tile; // empty: no grid
     int turns;
     int mirror;
+    QRect aperture = {}; // the clean aperture; empty for the whole picture
 };
 
 class HeifLayout : public ::testing::TestWithParam<LayoutCase>
@@ -218,6 +219,7 @@ TEST_P(HeifLayout, ShowsTheStoredPicturesTurnedThenMirrored)
     testpictures::HeifForm form = plain;
     form.turns = c.turns;
     form.mirror = c.mirror;
+    form.aperture = c.aperture;
     const QString storedPath = folder.filePath(QStringLiteral("stored.heic"));
     const QString path = folder.filePath(QStringLiteral("shown.heic"));
     writeFile(storedPath, testpictures::encodeHeif(picture, plain));
@@ -226,7 +228,8 @@ TEST_P(HeifLayout, ShowsTheStoredPicturesTurnedThenMirrored)
     // The same tiles without the turn and mirror, as the peer decodes them.
     const QImage stored = peerPixels(storedPath, folder.path(), 8);
     ASSERT_EQ(stored.size(), c.size);
-    const QImage expected = shown(stored, c.turns, c.mirror);
+    const QImage expected =
+        shown(c.aperture.isEmpty() ? stored : stored.copy(c.aperture), c.turns, c.mirror);
     const PictureRegion whole = loadPictureRegion(path, wholeArea());
     EXPECT_EQ(whole.info.size, expected.size());
     EXPECT_TRUE(testpictures::samePixels(whole.pixels, expected, expected.size()));
@@ -253,15 +256,19 @@ TEST_P(HeifLayout, ShowsTheStoredPicturesTurnedThenMirrored)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HeifLayout,
-    ::testing::Values(LayoutCase{"single", {150, 100}, {}, 0, -1},
-                      LayoutCase{"single_turned", {150, 100}, {}, 1, -1},
-                      LayoutCase{"single_mirrored_vertical_axis", {150, 100}, {}, 0, 0},
-                      LayoutCase{"single_turned_half_mirrored", {150, 100}, {}, 2, 1},
-                      LayoutCase{"grid", {300, 200}, {64, 64}, 0, -1},
-                      LayoutCase{"grid_turned_once", {300, 200}, {64, 64}, 1, -1},
-                      LayoutCase{"grid_turned_thrice", {300, 200}, {128, 64}, 3, -1},
-                      LayoutCase{"grid_mirrored_horizontal_axis", {300, 200}, {64, 64}, 0, 1},
-                      LayoutCase{"grid_turned_then_mirrored", {300, 200}, {64, 128}, 1, 0}),
+    ::testing::Values(
+        LayoutCase{"single", {150, 100}, {}, 0, -1},
+        LayoutCase{"single_turned", {150, 100}, {}, 1, -1},
+        LayoutCase{"single_mirrored_vertical_axis", {150, 100}, {}, 0, 0},
+        LayoutCase{"single_turned_half_mirrored", {150, 100}, {}, 2, 1},
+        LayoutCase{"grid", {300, 200}, {64, 64}, 0, -1},
+        LayoutCase{"grid_turned_once", {300, 200}, {64, 64}, 1, -1},
+        LayoutCase{"grid_turned_thrice", {300, 200}, {128, 64}, 3, -1},
+        LayoutCase{"grid_mirrored_horizontal_axis", {300, 200}, {64, 64}, 0, 1},
+        LayoutCase{"grid_turned_then_mirrored", {300, 200}, {64, 128}, 1, 0},
+        LayoutCase{"single_cropped", {150, 100}, {}, 0, -1, {10, 6, 130, 90}},
+        LayoutCase{"grid_cropped_then_turned", {300, 200}, {64, 64}, 1, -1, {33, 17, 250, 170}},
+        LayoutCase{"grid_cropped_turned_mirrored", {300, 200}, {64, 64}, 3, 0, {2, 40, 291, 151}}),
     caseName);
 
 // ---------------------------------------------------------------------------
