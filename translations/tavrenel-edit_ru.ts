@@ -74,6 +74,10 @@
         <source>Unexpected error</source>
         <translation>Непредвиденная ошибка</translation>
     </message>
+    <message>
+        <source>HEIF image is not valid</source>
+        <translation>Неверный формат картинки HEIF</translation>
+    </message>
 </context>
 <context>
     <name>tavrenel::app::FolderDialog</name>
@@ -329,6 +333,10 @@ Arrow keys move it by one screen pixel, with Shift by ten.</source>
     <message>
         <source>All</source>
         <translation>Все</translation>
+    </message>
+    <message>
+        <source>HEIF Image File</source>
+        <translation>Файл HEIF</translation>
     </message>
 </context>
 <context>
