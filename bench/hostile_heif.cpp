@@ -50,15 +50,16 @@ HostileFile repeatedTile(const char *name, const char *stem, QSize tile, QSize g
 std::vector<HostileFile> hostileHeifFiles()
 {
     return {
-        // 65536 tiles: the top-left needs 4 of them, --fit all (refused).
-        repeatedTile("HEIF grid 16384 x 16384 listing one 64 x 64 tile 65536 times",
-                     "heif-grid-of-one-tile-16384", {64, 64}, {16384, 16384}),
+        // 65280 tiles (a reference lists at most 65535): the top-left needs
+        // 4 of them, --fit all (refused).
+        repeatedTile("HEIF grid 16384 x 16320 listing one 64 x 64 tile 65280 times",
+                     "heif-grid-of-one-tile-16384", {64, 64}, {16384, 16320}),
         // 128 tiles of 512 x 512 make 2^25 pixels, the cap: --fit decodes
         // them all.
         repeatedTile("HEIF grid 8192 x 4096 listing one 512 x 512 tile (at the cap)",
                      "heif-grid-at-the-cap", {512, 512}, {8192, 4096}),
-        repeatedTile("HEIF grid 65535 x 65535 of 256 x 256 tiles", "heif-grid-65535", {256, 256},
-                     {65535, 65535}),
+        repeatedTile("HEIF grid 65535 x 65280 of one 256 x 256 tile", "heif-grid-65535", {256, 256},
+                     {65535, 65280}),
         // A picture that is not a grid is decoded whole: 2^24 pixels is the cap.
         {"HEIF picture 4096 x 4096, flat (at the cap)",
          "heif-single-at-the-cap.heic",
@@ -66,6 +67,15 @@ std::vector<HostileFile> hostileHeifFiles()
              return write(path, flat({4096, 4096}), {});
          },
          {}},
+        // The decoder decodes the size the coded picture's parameters give.
+        {"HEIF picture declaring 64 x 64 that codes 8192 x 8192",
+         "heif-declares-less-than-it-codes.heic",
+         [](const std::string &path) {
+             testpictures::HeifForm form;
+             form.declared = {64, 64};
+             return write(path, flat({8192, 8192}), form);
+         },
+         "HEIF image is not valid"},
         {"HEIF picture 4096 x 4104, flat (past the cap)", "heif-single-past-the-cap.heic",
          [](const std::string &path) {
              return write(path, flat({4096, 4104}), {});

@@ -566,10 +566,25 @@ bool hasAlpha(QByteArrayView bytes, const heif::File &file, std::uint32_t id)
     return false;
 }
 
-// The stored pixels of `rect` of a grid, decoding only the tiles it covers.
-// Returns them row by row, rect.width() x rect.height().
-std::vector<QRgb> gridPixels(QByteArrayView bytes, const heif::File &file, const heif::Item &grid,
-                             const heif::Grid &layout, QRect rect)
+// The pixels of the shown picture an area needs: its rows and columns
+// [top, bottom] x [left, right], as RegionRows takes them.
+QRect shownPixelsOf(QSize size, const DecodeArea &area)
+{
+    const int f =
+        area.reduction == 2 || area.reduction == 4 || area.reduction == 8 ? area.reduction : 1;
+    const QRect rect = area.rect.intersected(QRect(QPoint(0, 0), reducedSize(size, f)));
+    if (rect.isEmpty())
+        return {};
+    const qint64 left = qint64(rect.left()) * f;
+    const qint64 top = qint64(rect.top()) * f;
+    const qint64 right = std::min<qint64>(size.width(), (qint64(rect.right()) + 1) * f) - 1;
+    const qint64 bottom = std::min<qint64>(size.height(), (qint64(rect.bottom()) + 1) * f) - 1;
+    return QRect(QPoint(int(left), int(top)), QPoint(int(right), int(bottom)));
+}
+
+// The size of a grid's tiles, checked against the grid.
+QSize tileSize(QByteArrayView bytes, const heif::File &file, const heif::Item &grid,
+               const heif::Grid &layout)
 {
     const std::vector<std::uint32_t> tiles = file.referencedBy(grid.id, fourCc("dimg"));
     if (tiles.size() != std::size_t(layout.rows) * std::size_t(layout.columns))
@@ -581,6 +596,26 @@ std::vector<QRgb> gridPixels(QByteArrayView bytes, const heif::File &file, const
     if (qint64(tile.width()) * layout.columns < layout.width ||
         qint64(tile.height()) * layout.rows < layout.height)
         invalid();
+    return tile;
+}
+
+// The pixels of the tiles that cover `rect` (in the stored picture).
+qint64 tilePixels(QByteArrayView bytes, const heif::File &file, const heif::Item &grid,
+                  const heif::Grid &layout, QRect rect)
+{
+    const QSize tile = tileSize(bytes, file, grid, layout);
+    const qint64 columns = rect.right() / tile.width() - rect.left() / tile.width() + 1;
+    const qint64 rows = rect.bottom() / tile.height() - rect.top() / tile.height() + 1;
+    return columns * rows * tile.width() * tile.height();
+}
+
+// The stored pixels of `rect` of a grid, decoding only the tiles it covers.
+// Returns them row by row, rect.width() x rect.height().
+std::vector<QRgb> gridPixels(QByteArrayView bytes, const heif::File &file, const heif::Item &grid,
+                             const heif::Grid &layout, QRect rect)
+{
+    const std::vector<std::uint32_t> tiles = file.referencedBy(grid.id, fourCc("dimg"));
+    const QSize tile = tileSize(bytes, file, grid, layout);
 
     const int firstColumn = rect.left() / tile.width();
     const int lastColumn = rect.right() / tile.width();
@@ -757,24 +792,34 @@ PictureRegion readHeif(QIODevice &device, const AreaChooser &choose)
             region->colour = colourOf(bytes, file, primary);
             return *region;
         }
-    RegionRows rows(info, area, refusal);
-    if (rows.isEmpty()) {
-        PictureRegion region = rows.take();
+    // The shown pixels the area needs (as RegionRows takes them), and the
+    // stored rectangle (in the crop) under them: the caps are checked before
+    // anything is held or decoded.
+    const QRect shown = shownPixelsOf(info.size, area);
+    if (shown.isEmpty()) {
+        PictureRegion region = RegionRows(info, area, refusal).take();
         region.colour = colourOf(bytes, file, primary);
         return region;
     }
-
-    // The stored rectangle (in the crop) under the shown one.
-    const QPoint a = layout.storedOf(int(rows.firstColumn()), int(rows.firstRow()));
-    const QPoint b = layout.storedOf(int(rows.endColumn() - 1), int(rows.endRow() - 1));
+    const QPoint a = layout.storedOf(shown.left(), shown.top());
+    const QPoint b = layout.storedOf(shown.right(), shown.bottom());
     const QRect inCrop(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
                        QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
     const QRect needed = inCrop.translated(layout.crop.topLeft());
     if (qint64(needed.width()) * needed.height() > limits::kMaxHeldPixels)
         invalid();
+    const bool tiled = grid && !hasAlpha(bytes, file, primary.id);
+    if (!tiled && qint64(stored.width()) * stored.height() > limits::kMaxHeifWholePixels)
+        invalid();
+    if (tiled && tilePixels(bytes, file, primary, *grid, needed) > limits::kMaxHeifDecodedPixels)
+        invalid();
 
+    RegionRows rows(info, area, refusal);
+    if (rows.firstRow() != shown.top() || rows.endRow() != shown.bottom() + 1 ||
+        rows.firstColumn() != shown.left() || rows.endColumn() != shown.right() + 1)
+        invalid();
     std::vector<QRgb> pixels;
-    if (grid && !hasAlpha(bytes, file, primary.id)) {
+    if (tiled) {
         pixels = gridPixels(bytes, file, primary, *grid, needed);
     } else {
         // Decoded whole (libheif joins a grid with an alpha plane itself);

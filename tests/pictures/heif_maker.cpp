@@ -167,7 +167,9 @@ QByteArray encodeHeif(const QImage &picture, const HeifForm &form)
     const bool gridded = !form.tile.isEmpty() || repeated;
     const int tw = repeated ? picture.width() : gridded ? form.tile.width() : picture.width();
     const int th = repeated ? picture.height() : gridded ? form.tile.height() : picture.height();
-    const QSize size = repeated ? form.repeated : picture.size();
+    const QSize size = repeated                  ? form.repeated
+                       : form.declared.isEmpty() ? picture.size()
+                                                 : form.declared;
     const int columns = (size.width() + tw - 1) / tw;
     const int rows = (size.height() + th - 1) / th;
 
@@ -299,6 +301,8 @@ QByteArray encodeHeif(const QImage &picture, const HeifForm &form)
         iinf += fullBox("infe", 2, item.hidden ? 1 : 0, infe);
     }
     QByteArray iref;
+    if (tileIds.size() > 0xffff)
+        throw std::runtime_error("a reference lists at most 65535 items");
     if (gridded) {
         QByteArray dimg;
         put16(dimg, primary);

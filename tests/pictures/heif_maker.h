@@ -26,6 +26,8 @@ struct HeifForm
     // A grid this large whose tiles are all the one tile coded from the
     // picture (the picture is then the tile); empty: the picture's own tiles.
     QSize repeated = {};
+    // The size a single picture declares (ispe); empty: its own.
+    QSize declared = {};
     // A clean aperture (clap): the part of the picture shown; empty for all.
     QRect aperture = {};
     // An nclx colour description (H.273 code points) when not negative.

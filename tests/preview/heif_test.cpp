@@ -438,6 +438,7 @@ struct DamageCase
 {
     const char *desc;
     QByteArray (*damage)(QByteArray);
+    bool grid = true; // damage a grid of 64 x 64 tiles, or else a single picture
 };
 
 class DamagedHeif : public ::testing::TestWithParam<DamageCase>
@@ -450,7 +451,8 @@ TEST_P(DamagedHeif, IsRefusedWithTheMessage)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     testpictures::HeifForm form;
-    form.tile = QSize(64, 64);
+    if (c.grid)
+        form.tile = QSize(64, 64);
     const QByteArray good = testpictures::encodeHeif(source(QSize(160, 100), false, false), form);
     const QString goodPath = folder.filePath(QStringLiteral("good.heic"));
     writeFile(goodPath, good);
@@ -505,7 +507,16 @@ INSTANTIATE_TEST_SUITE_P(
                        // The first tile's offset in iloc (version 1, item 2's entry).
                        b[after(b, "iloc") + 4 + 4 + 16 + 8] = char(0x7f);
                        return b;
-                   }}),
+                   }},
+        // The decoder would decode the coded 160 x 100 whatever the file
+        // declares: a small file could code a huge picture.
+        DamageCase{"coded_larger_than_declared",
+                   [](QByteArray b) {
+                       const qsizetype ispe = after(b, "ispe") + 4;
+                       b.replace(ispe, 8, QByteArray::fromHex("0000002800000018")); // 40 x 24
+                       return b;
+                   },
+                   false}),
     caseName);
 
 } // namespace
