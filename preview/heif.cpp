@@ -23,6 +23,11 @@ namespace {
 
 using heif::fourCc;
 
+// How much larger than declared a coded picture may be: coders pad a
+// picture to whole coding blocks (at most 64 pixels), and small pictures to
+// the smallest size they code.
+constexpr int kCodingPadding = 64;
+
 [[noreturn]] void invalid()
 {
     throw Error(QStringLiteral("HEIF image is not valid"));
@@ -236,7 +241,10 @@ Decoded decodePrimary(QByteArrayView bytes, qint64 maxPixels, QRect keep = {})
     int stride = 0;
     const std::uint8_t *plane =
         heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-    if (!plane || w <= 0 || h <= 0 || qint64(w) * h > maxPixels)
+    // The coded picture may be a little larger than the one declared, when
+    // the coder padded it to whole coding blocks (it is checked beforehand
+    // to be no more than kCodingPadding larger).
+    if (!plane || w <= 0 || h <= 0 || w > width + kCodingPadding || h > height + kCodingPadding)
         invalid();
     const int bits =
         deep ? heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved) : 8;
@@ -381,13 +389,12 @@ std::optional<QSize> codedSize(QByteArrayView nal)
 bool codesDeclaredSize(QByteArrayView bytes, const heif::File &file, const heif::Item &item,
                        QSize declared)
 {
-    constexpr int kPadding = 64;
     const auto fits = [&](QByteArrayView nal) {
         if (nal.size() < 2 || ((std::uint8_t(nal[0]) >> 1) & 0x3f) != 33)
             return true;
         const std::optional<QSize> size = codedSize(nal);
-        return size && size->width() <= declared.width() + kPadding &&
-               size->height() <= declared.height() + kPadding;
+        return size && size->width() <= declared.width() + kCodingPadding &&
+               size->height() <= declared.height() + kCodingPadding;
     };
     const heif::Property *hvcC = file.property(item, fourCc("hvcC"));
     if (!hvcC)

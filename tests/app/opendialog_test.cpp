@@ -85,10 +85,11 @@ TEST_F(OpenDialogTest, FirstUseOpensOnTheFolderWithTheFirstFilter)
     QDir(folder.path()).mkdir(QStringLiteral("Images"));
     const auto dialog = makeOpenPictureDialog(nullptr, request());
     EXPECT_EQ(dialog->directory().absolutePath(), folder.path() + QStringLiteral("/Images"));
-    EXPECT_EQ(dialog->selectedNameFilter(),
-              QStringLiteral(
-                  "All (*.jpg *.jpeg *.bmp *.png *.gif *.webp *.tif *.tiff *.jpe *.jfif *.dib)"));
-    EXPECT_EQ(dialog->nameFilters().size(), 8);
+    EXPECT_EQ(
+        dialog->selectedNameFilter(),
+        QStringLiteral("All (*.jpg *.jpeg *.bmp *.png *.gif *.webp *.tif *.tiff *.heic *.heif "
+                       "*.hif *.jpe *.jfif *.dib)"));
+    EXPECT_EQ(dialog->nameFilters().size(), 9);
     EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_TRUE(dialog->isSizeGripEnabled());

@@ -175,6 +175,10 @@ struct LayoutCase
     int turns;
     int mirror;
     QRect aperture = {}; // the clean aperture; empty for the whole picture
+    // Tiles smaller than the coder codes, so coded padded: libheif 1.15 pastes
+    // one tile's padding over its neighbours when it joins them, so the peer
+    // decodes each tile from a file of its own instead.
+    bool padded = false;
 };
 
 class HeifLayout : public ::testing::TestWithParam<LayoutCase>
@@ -226,8 +230,31 @@ TEST_P(HeifLayout, ShowsTheStoredPicturesTurnedThenMirrored)
     writeFile(path, testpictures::encodeHeif(picture, form));
 
     // The same tiles without the turn and mirror, as the peer decodes them.
-    const QImage stored = peerPixels(storedPath, folder.path(), 8);
+    QImage stored = peerPixels(storedPath, folder.path(), 8);
     ASSERT_EQ(stored.size(), c.size);
+    if (c.padded) {
+        // Each tile coded alone from the same pixels (the last column and row
+        // repeated past the picture, as the maker does): the same coded data.
+        for (int y = 0; y < c.size.height(); y += c.tile.height())
+            for (int x = 0; x < c.size.width(); x += c.tile.width()) {
+                QImage tile(c.tile, QImage::Format_RGB32);
+                for (int ty = 0; ty < c.tile.height(); ++ty)
+                    for (int tx = 0; tx < c.tile.width(); ++tx)
+                        tile.setPixel(tx, ty,
+                                      picture.pixel(std::min(x + tx, c.size.width() - 1),
+                                                    std::min(y + ty, c.size.height() - 1)));
+                const QString one = folder.filePath(QStringLiteral("tile.heic"));
+                writeFile(one, testpictures::encodeHeif(tile, {}));
+                const QImage decoded = peerPixels(one, folder.path(), 8);
+                // The peer gives the whole coded (padded) picture: the tile is
+                // its top-left.
+                ASSERT_GE(decoded.width(), c.tile.width());
+                ASSERT_GE(decoded.height(), c.tile.height());
+                for (int ty = 0; ty < c.tile.height() && y + ty < c.size.height(); ++ty)
+                    for (int tx = 0; tx < c.tile.width() && x + tx < c.size.width(); ++tx)
+                        stored.setPixel(x + tx, y + ty, decoded.pixel(tx, ty));
+            }
+    }
     const QImage expected =
         shown(c.aperture.isEmpty() ? stored : stored.copy(c.aperture), c.turns, c.mirror);
     const PictureRegion whole = loadPictureRegion(path, wholeArea());
@@ -236,7 +263,7 @@ TEST_P(HeifLayout, ShowsTheStoredPicturesTurnedThenMirrored)
     // The peer agrees on turns. (libheif 1.15 takes a mirror's axis the other
     // way round: mirrored pictures are held against the turn and mirror
     // applied above to the peer's stored pixels only.)
-    if (c.mirror < 0) {
+    if (c.mirror < 0 && !c.padded) {
         EXPECT_TRUE(testpictures::samePixels(peerPixels(path, folder.path(), 8), expected,
                                              expected.size()));
     }
@@ -266,6 +293,10 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"grid_turned_thrice", {300, 200}, {128, 64}, 3, -1},
         LayoutCase{"grid_mirrored_horizontal_axis", {300, 200}, {64, 64}, 0, 1},
         LayoutCase{"grid_turned_then_mirrored", {300, 200}, {64, 128}, 1, 0},
+        // Tiles smaller than the coder codes: their coded pictures are
+        // padded, and cut to the declared size.
+        LayoutCase{"grid_of_small_tiles", {70, 40}, {16, 16}, 0, -1, {}, true},
+        LayoutCase{"grid_of_small_tiles_turned", {70, 40}, {16, 8}, 1, 0, {}, true},
         LayoutCase{"single_cropped", {150, 100}, {}, 0, -1, {10, 6, 130, 90}},
         LayoutCase{"grid_cropped_then_turned", {300, 200}, {64, 64}, 1, -1, {33, 17, 250, 170}},
         LayoutCase{"grid_cropped_turned_mirrored", {300, 200}, {64, 64}, 3, 0, {2, 40, 291, 151}}),
