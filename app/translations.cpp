@@ -27,6 +27,7 @@ constexpr std::array kMessageForms{
     QT_TRANSLATE_NOOP("tavrenel::Error", "GIF image is not valid"),
     QT_TRANSLATE_NOOP("tavrenel::Error", "WebP image is not valid"),
     QT_TRANSLATE_NOOP("tavrenel::Error", "TIFF image is not valid"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "HEIF image is not valid"),
     QT_TRANSLATE_NOOP("tavrenel::Error", "AVIF image is not valid"),
     QT_TRANSLATE_NOOP("tavrenel::Error", "JPEG XL image is not valid"),
     QT_TRANSLATE_NOOP("tavrenel::Error", "JPEG error #%1"),

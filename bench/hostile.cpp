@@ -271,6 +271,8 @@ std::vector<HostileFile> hostileFiles()
                   "jxl-2.8mp-noise-alpha.jxl"),
         committed("JPEG XL 2896 x 2896 lossless in 25 KB (decoded whole)", "jxl-8mp-lossless.jxl"),
     };
+    for (HostileFile &file : hostileHeifFiles())
+        files.push_back(std::move(file));
     return files;
 }
 

@@ -26,6 +26,8 @@ struct HostileFile
 };
 
 std::vector<HostileFile> hostileFiles();
+// The HEIF ones among them.
+std::vector<HostileFile> hostileHeifFiles();
 
 // The roads each file is taken through: tavrenel-export's default (the
 // top-left corner), --fit (the whole picture made small) and --fit with the

@@ -57,6 +57,19 @@ if(NOT TAVRENEL_HAVE_LIBJPEG_TURBO)
         "libjpeg62-turbo-dev, or run tools/install-deps.sh.")
 endif()
 
+# HEIF through libheif 1.15 (the HEVC decoder comes with it on Debian 12): a
+# whole top-level picture at a time; the tiles of a grid are handed to it one
+# by one.
+find_package(PkgConfig)
+if(PkgConfig_FOUND)
+    pkg_check_modules(HEIF IMPORTED_TARGET libheif>=1.15)
+endif()
+if(NOT HEIF_FOUND)
+    message(FATAL_ERROR
+        "Tavrenel Edit needs libheif 1.15 or newer (found through pkg-config). On Debian: "
+        "apt-get install libheif-dev pkg-config, or run tools/install-deps.sh.")
+endif()
+
 # The readers of the other picture formats, at the versions whose interfaces
 # they use (Debian 12 has all of them): libpng 1.6's row and pass interface,
 # giflib 5.1's DGifOpen with an error code, libtiff 4.5's open options

@@ -95,6 +95,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # The run-time dependencies (Qt 6, the picture libraries, liblcms2-2) from
-# the libraries the programs link.
+# the libraries the programs link (libheif1 among them, which brings its HEVC
+# decoder libde265 as a dependency of its own).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 include(CPack)

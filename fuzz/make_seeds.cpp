@@ -1,11 +1,12 @@
 // Writes small seed files for the fuzzers: make_seeds <folder>, creating
 // <folder>/jpeg, <folder>/bitmap, <folder>/png, <folder>/gif, <folder>/webp,
-// <folder>/tiff, <folder>/avif, <folder>/jxl and <folder>/colour (colour
-// profiles, for fuzz_colour). Some pictures carry a colour profile, so that
-// the readers' profile paths are reached too.
+// <folder>/tiff, <folder>/heif, <folder>/avif, <folder>/jxl and
+// <folder>/colour (colour profiles, for fuzz_colour). Some pictures carry a
+// colour profile, so that the readers' profile paths are reached too.
 #include "pictures/bmp_maker.h"
 #include "pictures/colour_maker.h"
 #include "pictures/formats_maker.h"
+#include "pictures/heif_maker.h"
 #include "pictures/jpeg_maker.h"
 #include "pictures/png_maker.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 using namespace testpictures;
@@ -43,7 +45,8 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir root(QString::fromLocal8Bit(argv[1]));
-    for (const char *folder : {"jpeg", "bitmap", "png", "gif", "webp", "tiff", "avif", "jxl", "colour"})
+    for (const char *folder :
+         {"jpeg", "bitmap", "png", "gif", "webp", "tiff", "heif", "avif", "jxl", "colour"})
         if (!root.mkpath(QString::fromLatin1(folder)))
             return 1;
 
@@ -216,6 +219,29 @@ int main(int argc, char **argv)
             !saveFile(root.filePath(QLatin1String(avif ? "avif/" : "jxl/") + QLatin1String(name)),
                       in.readAll()))
             return 1;
+    }
+
+    // Small grids and single pictures, turned and mirrored, one with a
+    // thumbnail; the pictures are coded by libheif's encoder.
+    QImage picture(40, 24, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 6, y * 10, int(mix(std::uint32_t(x * 31 + y)) & 0xff)));
+    HeifForm heifs[] = {
+        {},
+        {.tile = {16, 16}},
+        {.tile = {16, 8}, .turns = 1, .mirror = 0},
+        {.turns = 3, .mirror = 1},
+        {.tile = {16, 16}, .thumbnail = {10, 6}},
+        {.tile = {16, 16}, .primaries = 1, .transfer = 13},
+    };
+    n = 0;
+    try {
+        if (!saveEach(root, "heif", "heic", n, heifs,
+                      [&](const HeifForm &form) { return encodeHeif(picture, form); }))
+            return 1;
+    } catch (const std::exception &) {
+        return 1;
     }
     return 0;
 }

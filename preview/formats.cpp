@@ -3,6 +3,7 @@
 #include "preview/avif.h"
 #include "preview/bmp.h"
 #include "preview/gif.h"
+#include "preview/heif.h"
 #include "preview/jpeg.h"
 #include "preview/jxl.h"
 #include "preview/png.h"
@@ -38,6 +39,9 @@ constexpr FilterEntry kWebpFilter[] = {
 constexpr const char *kTiffExtensions[] = {"tif", "tiff"};
 constexpr FilterEntry kTiffFilter[] = {
     {QT_TRANSLATE_NOOP("tavrenel::app::TForm1", "TIFF Image File"), "*.tif;*.tiff"}};
+constexpr const char *kHeifExtensions[] = {"heic", "heif", "hif"};
+constexpr FilterEntry kHeifFilter[] = {
+    {QT_TRANSLATE_NOOP("tavrenel::app::TForm1", "HEIF Image File"), "*.heic;*.heif;*.hif"}};
 constexpr const char *kAvifExtensions[] = {"avif"};
 constexpr FilterEntry kAvifFilter[] = {
     {QT_TRANSLATE_NOOP("tavrenel::app::TForm1", "AVIF Image File"), "*.avif"}};
@@ -52,6 +56,7 @@ constexpr PictureFormat kFormats[] = {
     {PictureKind::Gif, kGifExtensions, kGifFilter, readGif},
     {PictureKind::Webp, kWebpExtensions, kWebpFilter, readWebp},
     {PictureKind::Tiff, kTiffExtensions, kTiffFilter, readTiff},
+    {PictureKind::Heif, kHeifExtensions, kHeifFilter, readHeif},
     {PictureKind::Avif, kAvifExtensions, kAvifFilter, readAvif},
     {PictureKind::Jxl, kJxlExtensions, kJxlFilter, readJxl},
 };

@@ -13,7 +13,7 @@ class QIODevice;
 // check and the open dialog's filter all read.
 namespace tavrenel::preview {
 
-enum class PictureKind { Unknown, Jpeg, Bitmap, Png, Gif, Webp, Tiff, Avif, Jxl };
+enum class PictureKind { Unknown, Jpeg, Bitmap, Png, Gif, Webp, Tiff, Heif, Avif, Jxl };
 
 // Reads the area `choose` asks for, once the header is read, from the
 // picture that starts at the device's current position. Throws

@@ -95,6 +95,19 @@ inline constexpr qint64 kMaxSingleAllocation = qint64(256) << 20;
 // to almost nothing cannot keep the decoder busy.
 inline constexpr qint64 kMaxTiffDecodedPixels = kMaxHeldPixels;
 
+// HEIF: the file is held in memory while its boxes are read and its tiles
+// decoded (a 48-megapixel photo is about 10 MB); a longer one is refused.
+inline constexpr qint64 kMaxHeifFileBytes = qint64(128) << 20;
+// The widest or tallest picture or tile libheif is let read.
+inline constexpr int kMaxHeifSide = 1 << 16;
+// A picture that is not a grid, or one with an alpha plane, is decoded whole:
+// the decoder's planes, their conversion to RGB and the rows kept here cost
+// about 11 bytes a pixel, and 2^24 pixels (a 16-megapixel photo) about 1 s.
+inline constexpr qint64 kMaxHeifWholePixels = qint64(1) << 24;
+// The tiles of a grid are decoded one at a time, the ones the area covers;
+// their pixels together may not pass this (a small file may list the same
+// tile many times over).
+inline constexpr qint64 kMaxHeifDecodedPixels = qint64(1) << 25;
 // AVIF and JPEG XL: their libraries decode a picture from memory, and whole
 // whatever the area: a file longer than this is refused unread.
 inline constexpr qint64 kMaxAvifFileBytes = qint64(256) << 20;

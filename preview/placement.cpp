@@ -326,9 +326,9 @@ DecodeArea overviewArea(QSize size, QSize bounds)
     for (int f : {8, 4, 2}) {
         const QSize reduced = reducedSize(size, f);
         if (reduced.width() >= bounds.width() || reduced.height() >= bounds.height())
-            return {f, QRect(QPoint(0, 0), reduced)};
+            return {f, QRect(QPoint(0, 0), reduced), true};
     }
-    return {1, QRect(QPoint(0, 0), size)};
+    return {1, QRect(QPoint(0, 0), size), true};
 }
 
 QImage placeOnScreen(const PictureRegion &region, const Placement &placement)

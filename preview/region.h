@@ -29,6 +29,10 @@ struct DecodeArea
 {
     int reduction = 1; // 1, 2, 4 or 8
     QRect rect;        // in reduced pixels, inside the reduced picture
+    // The area is only shown (an overview), never cut into strips: a reader
+    // may answer it from a smaller copy the file holds (a HEIF thumbnail),
+    // scaled to the reduced size.
+    bool overview = false;
 };
 
 QSize reducedSize(QSize size, int reduction);

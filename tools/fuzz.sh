@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses with clang in build-fuzz/ and runs each in
 # turn for the given number of seconds (default 60).
-# Usage: tools/fuzz.sh [seconds] [jpeg|bitmap|png|gif|webp|tiff|avif|jxl|colour]...
+# Usage: tools/fuzz.sh [seconds] [jpeg|bitmap|png|gif|webp|tiff|heif|avif|jxl|colour]...
 # (colour: the colour profile conversion, fed raw profiles)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(jpeg bitmap png gif webp tiff avif jxl colour)
+((${#targets[@]})) || targets=(jpeg bitmap png gif webp tiff heif avif jxl colour)
 
 tools/install-deps.sh fuzz
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -75,6 +75,10 @@
         <translation>Непредвиденная ошибка</translation>
     </message>
     <message>
+        <source>HEIF image is not valid</source>
+        <translation>Неверный формат картинки HEIF</translation>
+    </message>
+    <message>
         <source>AVIF image is not valid</source>
         <translation>Неверный формат картинки AVIF</translation>
     </message>
@@ -358,12 +362,8 @@ Arrow keys move it by one screen pixel, with Shift by ten.</source>
         <translation>Все</translation>
     </message>
     <message>
-        <source>AVIF Image File</source>
-        <translation>Файл AVIF</translation>
-    </message>
-    <message>
-        <source>JPEG XL Image File</source>
-        <translation>Файл JPEG XL</translation>
+        <source>HEIF Image File</source>
+        <translation>Файл HEIF</translation>
     </message>
     <message>
         <source>Export preview sheet…</source>
@@ -372,6 +372,14 @@ Arrow keys move it by one screen pixel, with Shift by ten.</source>
     <message>
         <source>Use the picture&apos;s colour profile</source>
         <translation>Использовать цветовой профиль картинки</translation>
+    </message>
+    <message>
+        <source>AVIF Image File</source>
+        <translation>Файл AVIF</translation>
+    </message>
+    <message>
+        <source>JPEG XL Image File</source>
+        <translation>Файл JPEG XL</translation>
     </message>
 </context>
 <context>

@@ -24,11 +24,15 @@ using namespace testing;
 
 // The editor's filter (the main window's test checks that it gives this one).
 constexpr char kPictureFilter[] =
-    "All (*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.avif;*.jxl;*.jpe;*.jfif;*.dib)|"
-    "*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.avif;*.jxl;*.jpe;*.jfif;*.dib|"
+    "All "
+    "(*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.heic;*.heif;*.hif;*.avif;*.jxl;*.jpe;*."
+    "jfif;*.dib)|"
+    "*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.heic;*.heif;*.hif;*.avif;*.jxl;*.jpe;*."
+    "jfif;*.dib|"
     "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
     "PNG Image File (*.png)|*.png|GIF Image File (*.gif)|*.gif|WebP Image File (*.webp)|*.webp|"
-    "TIFF Image File (*.tif;*.tiff)|*.tif;*.tiff|AVIF Image File (*.avif)|*.avif|"
+    "TIFF Image File (*.tif;*.tiff)|*.tif;*.tiff|"
+    "HEIF Image File (*.heic;*.heif;*.hif)|*.heic;*.heif;*.hif|AVIF Image File (*.avif)|*.avif|"
     "JPEG XL Image File (*.jxl)|*.jxl";
 
 struct FilterCase
@@ -52,12 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FilterCase{"ThePrograms",
                    kPictureFilter,
-                   {"All (*.jpg *.jpeg *.bmp *.png *.gif *.webp *.tif *.tiff *.avif *.jxl *.jpe "
-                    "*.jfif *.dib)",
+                   {"All (*.jpg *.jpeg *.bmp *.png *.gif *.webp *.tif *.tiff *.heic *.heif *.hif "
+                    "*.avif *.jxl *.jpe *.jfif *.dib)",
                     "JPEG Image File (*.jpg)", "JPEG Image File (*.jpeg)", "Bitmaps (*.bmp)",
                     "PNG Image File (*.png)", "GIF Image File (*.gif)", "WebP Image File (*.webp)",
-                    "TIFF Image File (*.tif *.tiff)", "AVIF Image File (*.avif)",
-                    "JPEG XL Image File (*.jxl)"}},
+                    "TIFF Image File (*.tif *.tiff)", "HEIF Image File (*.heic *.heif *.hif)",
+                    "AVIF Image File (*.avif)", "JPEG XL Image File (*.jxl)"}},
         FilterCase{"NameWithoutPatterns", "Pictures|*.png;*.gif", {"Pictures (*.png *.gif)"}},
         FilterCase{"DanglingNameIgnored", "Bitmaps (*.bmp)|*.bmp|Other", {"Bitmaps (*.bmp)"}},
         FilterCase{"Empty", "", {}}),
@@ -85,10 +89,11 @@ TEST_F(OpenDialogTest, FirstUseOpensOnTheFolderWithTheFirstFilter)
     QDir(folder.path()).mkdir(QStringLiteral("Images"));
     const auto dialog = makeOpenPictureDialog(nullptr, request());
     EXPECT_EQ(dialog->directory().absolutePath(), folder.path() + QStringLiteral("/Images"));
-    EXPECT_EQ(dialog->selectedNameFilter(),
-              QStringLiteral("All (*.jpg *.jpeg *.bmp *.png *.gif *.webp *.tif *.tiff *.avif *.jxl "
-                             "*.jpe *.jfif *.dib)"));
-    EXPECT_EQ(dialog->nameFilters().size(), 10);
+    EXPECT_EQ(
+        dialog->selectedNameFilter(),
+        QStringLiteral("All (*.jpg *.jpeg *.bmp *.png *.gif *.webp *.tif *.tiff *.heic *.heif "
+                       "*.hif *.avif *.jxl *.jpe *.jfif *.dib)"));
+    EXPECT_EQ(dialog->nameFilters().size(), 11);
     EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_TRUE(dialog->isSizeGripEnabled());

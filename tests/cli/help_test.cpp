@@ -19,10 +19,11 @@ struct FormatName
 };
 
 constexpr FormatName kFormatNames[] = {
-    {PictureKind::Jpeg, "JPEG"}, {PictureKind::Bitmap, "Windows bitmap"},
-    {PictureKind::Png, "PNG"},   {PictureKind::Gif, "GIF"},
-    {PictureKind::Webp, "WebP"}, {PictureKind::Tiff, "TIFF"},
-    {PictureKind::Avif, "AVIF"}, {PictureKind::Jxl, "JPEG XL"}};
+    {PictureKind::Jpeg, "JPEG"},  {PictureKind::Bitmap, "Windows bitmap"},
+    {PictureKind::Png, "PNG"},    {PictureKind::Gif, "GIF"},
+    {PictureKind::Webp, "WebP"},  {PictureKind::Tiff, "TIFF"},
+    {PictureKind::Heif, "HEIF"},  {PictureKind::Avif, "AVIF"},
+    {PictureKind::Jxl, "JPEG XL"}};
 
 // A format added to the table fails here until the help texts name it.
 TEST(FormatNames, NameEveryFormatTheProgramsRead)
@@ -95,8 +96,8 @@ TEST(EditorHelp, IsTheManualPagesDescription)
                   "\n"
                   "Prepares the pictures of a menu skin for a handset with a 128 x 128 colour\n"
                   "screen: cuts 128 x 128 pixels of a JPEG, Windows bitmap, PNG, GIF, WebP,\n"
-                  "TIFF, AVIF or JPEG XL picture (the top-left corner, or the part, scale and\n"
-                  "turn chosen with Place picture) into the title, background and soft-key\n"
+                  "TIFF, HEIF, AVIF or JPEG XL picture (the top-left corner, or the part, scale\n"
+                  "and turn chosen with Place picture) into the title, background and soft-key\n"
                   "strips, shifts the lightness of each strip, previews them under the\n"
                   "handset's menu in one of four patterns and saves them as titleN.ani,\n"
                   "backgrndN.ani and softN.ani (N = pattern - 1).\n"

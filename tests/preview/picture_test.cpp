@@ -76,6 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"jfif_alias", "photo.JFIF", PictureKind::Jpeg},
                       KindCase{"dib_alias", "s1.dib", PictureKind::Bitmap},
                       KindCase{"webp_is_not_web", "photo.web", PictureKind::Unknown},
+                      KindCase{"heic", "IMG_0001.HEIC", PictureKind::Heif},
+                      KindCase{"heif_mixed_case", "photo.Heif", PictureKind::Heif},
+                      KindCase{"hif", "camera.hif", PictureKind::Heif},
+                      KindCase{"heics_is_not_heic", "burst.heics", PictureKind::Unknown},
                       KindCase{"avif", "phone.avif", PictureKind::Avif},
                       KindCase{"avif_upper_case", "PHONE.AVIF", PictureKind::Avif},
                       KindCase{"jxl", "photo.jxl", PictureKind::Jxl},
@@ -112,7 +116,8 @@ TEST_P(LoadPictureErrors, NameDecidesTheMessage)
               testpictures::encodeBitmap({.width = 4, .height = 4}));
     for (const char *name :
          {"jpeg_named.png", "jpeg_named.GIF", "jpeg_named.webp", "jpeg_named.tif",
-          "jpeg_named.Tiff", "jpeg_named.dib", "jpeg_named.AVIF", "jpeg_named.jxl"})
+          "jpeg_named.Tiff", "jpeg_named.dib", "jpeg_named.heic", "jpeg_named.HIF",
+          "jpeg_named.AVIF", "jpeg_named.jxl"})
         writeFile(dir.filePath(QString::fromUtf8(name)), jpeg);
     writeFile(dir.filePath(QStringLiteral("bitmap_named.jfif")),
               testpictures::encodeBitmap({.width = 4, .height = 4}));
@@ -143,6 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"extension_picks_tiff_short", "jpeg_named.tif", "TIFF image is not valid"},
         NameCase{"extension_picks_tiff_long", "jpeg_named.Tiff", "TIFF image is not valid"},
         NameCase{"dib_is_a_bitmap", "jpeg_named.dib", "Bitmap image is not valid"},
+        NameCase{"extension_picks_heif", "jpeg_named.heic", "HEIF image is not valid"},
+        NameCase{"hif_is_a_heif", "jpeg_named.HIF", "HEIF image is not valid"},
         NameCase{"extension_picks_avif", "jpeg_named.AVIF", "AVIF image is not valid"},
         NameCase{"extension_picks_jpeg_xl", "jpeg_named.jxl", "JPEG XL image is not valid"},
         NameCase{"jfif_is_a_jpeg", "bitmap_named.jfif", "JPEG error #53"},
