@@ -89,6 +89,13 @@ void TForm1::createMenu()
     // tap of Alt (the menu bar's own) reach the menus from the keyboard.
     N1 = menu(MainMenu1, "N1", tr("&File"));
     MainMenu1->addMenu(N1);
+    OpenProject1 = item(N1, "OpenProject1", tr("Open project\u2026"), &TForm1::OpenProject1Click);
+    OpenProject1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    SaveProject1 = item(N1, "SaveProject1", tr("Save project"), &TForm1::SaveProject1Click);
+    SaveProject1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    SaveProjectAs1 =
+        item(N1, "SaveProjectAs1", tr("Save project as\u2026"), &TForm1::SaveProjectAs1Click);
+    N17 = separator(N1, "N17");
     N7 = item(N1, "N7", tr("Save (backgrnd, soft, title)"), &TForm1::N7Click);
     N7->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     N8 = separator(N1, "N8");

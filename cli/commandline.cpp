@@ -168,6 +168,11 @@ std::optional<UsageError> readOperands(const Arguments &arguments, Mode mode, Re
             return UsageError{QStringLiteral("--decode takes no PICTURE")};
         return std::nullopt;
     }
+    if (arguments.given(QLatin1String(kProjectOption))) {
+        if (!operands.isEmpty())
+            return UsageError{QStringLiteral("--project takes no PICTURE")};
+        return std::nullopt;
+    }
     if (operands.isEmpty())
         return UsageError{QStringLiteral("no PICTURE given")};
     if (operands.size() > 1)
@@ -300,6 +305,8 @@ CommandLine parseCommandLine(const QStringList &argumentList)
     const DecodeRequest &decode = requests.decoding;
     if (mode == Mode::Decode && (decode.stripFile.isEmpty() || decode.png.isEmpty()))
         return UsageError{QStringLiteral("--decode and --png need a file name")};
+    for (const auto &[option, value] : arguments.values)
+        requests.exporting.given << QLatin1String(option->name);
     if (auto clash = findOutputClash(filesOf(arguments, mode, requests.exporting)))
         return *clash;
     if (mode == Mode::Decode)
@@ -311,8 +318,15 @@ QString usageText()
 {
     const QString first = QStringLiteral("Usage: ") + kProgram + u' ';
     const QString other = QString(first.size() - kProgram.size() - 1, u' ') + kProgram + u' ';
-    return filledLine(first, usageClauses(Mode::Export) << QStringLiteral("PICTURE")) +
-           filledLine(other, usageClauses(Mode::Decode)) +
+    // A project stands in place of the PICTURE.
+    QStringList exportClauses = usageClauses(Mode::Export);
+    const Option &project = *findOption(QString::fromLatin1(kProjectOption));
+    exportClauses.removeOne(
+        QStringLiteral("[--%1 %2]")
+            .arg(QLatin1String(project.name), QLatin1String(project.usageValue)));
+    exportClauses << QStringLiteral("PICTURE|--%1 %2")
+                         .arg(QLatin1String(project.name), QLatin1String(project.usageValue));
+    return filledLine(first, exportClauses) + filledLine(other, usageClauses(Mode::Decode)) +
            filledLine(other, {(usageClauses(Mode::Help) + usageClauses(Mode::Version))
                                   .join(QStringLiteral(" | "))});
 }
@@ -330,7 +344,10 @@ QString helpText()
                "byte as the editor's save writes them. PICTURE is a JPEG (.jpg, .jpeg, .jpe,\n"
                ".jfif), Windows bitmap (.bmp, .dib), PNG (.png), GIF (.gif, first frame),\n"
                "WebP (.webp) or TIFF (.tif, .tiff, first page); transparent pixels are\n"
-               "drawn over white.\n"
+               "drawn over white. PICTURE may also be a skin's strip file (title<N>.ani,\n"
+               "backgrnd<N>.ani or soft<N>.ani): the three files of that folder and N,\n"
+               "widened as --decode widens them, make the picture, and pattern N + 1 is\n"
+               "used unless --pattern is given.\n"
                "The placement options choose another part, scale or turn of the picture.\n"
                "\n") +
            options +

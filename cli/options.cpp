@@ -212,6 +212,14 @@ std::vector<Option> makeOptions()
          .accepts = QStringLiteral("none, ordered or diffusion"),
          .help = "none (default: the low bits are dropped), ordered (an\n"
                  "8 x 8 pattern) or diffusion (error diffusion)"},
+        {.name = "project",
+         .usageValue = "FILE.tavrenel",
+         .helpValue = "FILE",
+         .read = [](const QString &v, Requests &r) { return readName(v, r.exporting.project); },
+         .namesFile = true,
+         .help = "render the edit a project file of the editor holds, instead\n"
+                 "of a PICTURE; the options given replace its values (any\n"
+                 "placement option its whole placement)"},
         {.name = "decode",
          .mode = Mode::Decode,
          .picksMode = true,

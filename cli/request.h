@@ -7,6 +7,7 @@
 #include "preview/placement.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <variant>
 #include <vector>
@@ -41,6 +42,12 @@ struct ExportRequest
     QString handsetPreviewPath; // empty: no preview in handset colours
     int zoom = 1;               // both previews enlarged this many times (handset/screenview.h)
     PlacementOptions placement;
+    // --project: the project file whose edit is rendered instead of a
+    // PICTURE; empty for none. Its values give way to the options the
+    // command line names.
+    QString project;
+    // The options the command line gave, by name ("pattern", "rotate"...).
+    QStringList given;
 };
 
 // tavrenel-export --decode FILE.ani --png OUT.png

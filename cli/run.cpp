@@ -2,11 +2,12 @@
 
 #include "base/error.h"
 #include "cli/commandline.h"
+#include "export/project.h"
 #include "export/save.h"
 #include "handset/screenview.h"
+#include "handset/skin.h"
 #include "handset/stripfile.h"
 #include "preview/builtin.h"
-#include "preview/picture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QTextStream>
 
 #include <exception>
+#include <initializer_list>
 #include <new>
 
 namespace tavrenel::cli {
@@ -74,13 +76,65 @@ QString escapeControlCharacters(const QString &text)
     return shown;
 }
 
-void runExport(const ExportRequest &request)
+namespace {
+
+bool anyGiven(const ExportRequest &request, std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+        if (request.given.contains(QLatin1String(name)))
+            return true;
+    return false;
+}
+
+// Any option that places the picture replaces a project's whole placement.
+bool placementGiven(const ExportRequest &request)
+{
+    return anyGiven(request, {"rotate", "scale", "at", "fit", "fill"});
+}
+
+// The request with a project's values where the command line gave none.
+ExportRequest withProject(ExportRequest request, const exporting::Project &project)
+{
+    request.picture = project.picture;
+    if (!anyGiven(request, {"pattern"}))
+        request.patterns = {project.pattern};
+    if (!anyGiven(request, {"title"}))
+        request.positions.title = project.positions.title;
+    if (!anyGiven(request, {"backgrnd"}))
+        request.positions.backgrnd = project.positions.backgrnd;
+    if (!anyGiven(request, {"soft"}))
+        request.positions.soft = project.positions.soft;
+    if (!anyGiven(request, {"dither"}))
+        request.dithering = project.dithering;
+    return request;
+}
+
+} // namespace
+
+void runExport(const ExportRequest &given)
 {
     using namespace exporting;
-    const preview::PlacedPicture picture =
-        preview::loadPlaced(absolutePath(request.picture), [&](const preview::PictureInfo &info) {
-            return request.placement.placementFor(info);
-        });
+    ExportRequest request = given;
+    preview::PlacedPicture picture;
+    if (!given.project.isEmpty()) {
+        const QString projectPath = absolutePath(given.project);
+        const Project project = readProject(projectPath);
+        request = withProject(given, project);
+        picture = placementGiven(given)
+                      ? handset::loadPlaced(project.picture,
+                                            [&](const preview::PictureInfo &info) {
+                                                return request.placement.placementFor(info);
+                                            })
+                      : loadProjectPicture(project, projectPath);
+    } else {
+        picture = handset::loadPlaced(
+            absolutePath(request.picture),
+            [&](const preview::PictureInfo &info) { return request.placement.placementFor(info); });
+        // A skin brings its own pattern.
+        if (!anyGiven(request, {"pattern"}))
+            if (const auto pattern = handset::skinPattern(request.picture))
+                request.patterns = {*pattern};
+    }
     const preview::StripSet strips = stripsAt(picture.screen, request.positions);
     // The strip files and both previews come from the same screens.
     const handset::ShownScreens screens = handset::shownScreens(strips, request.dithering);

@@ -88,4 +88,8 @@ inline constexpr qint64 kMaxSingleAllocation = qint64(256) << 20;
 // to almost nothing cannot keep the decoder busy.
 inline constexpr qint64 kMaxTiffDecodedPixels = kMaxHeldPixels;
 
+// A project file (.tavrenel): a few hundred bytes of JSON in practice; a
+// longer one is refused before it is parsed.
+inline constexpr qint64 kMaxProjectFileBytes = qint64(1) << 20;
+
 } // namespace tavrenel::preview::limits

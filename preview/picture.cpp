@@ -32,8 +32,14 @@ PictureRegion loadPictureRegion(const QString &path, const AreaChooser &choose)
 
 PlacedPicture loadPlaced(const QString &path, const PlacementChooser &choose)
 {
+    return loadPlaced(path, choose, loadPictureRegion);
+}
+
+PlacedPicture loadPlaced(const QString &path, const PlacementChooser &choose,
+                         const RegionLoader &load)
+{
     Placement placement;
-    const PictureRegion region = loadPictureRegion(path, [&](const PictureInfo &info) {
+    const PictureRegion region = load(path, [&](const PictureInfo &info) {
         placement = choose(info);
         const QString problem = placementProblem(placement, info.size);
         if (!problem.isEmpty())

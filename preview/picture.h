@@ -45,6 +45,13 @@ struct PlacedPicture
 PlacedPicture loadPlaced(const QString &path, const PlacementChooser &choose);
 PlacedPicture loadPlaced(const QString &path, const Placement &placement = {});
 
+// How a picture's region is read: loadPictureRegion, or a loader of a layer
+// above that opens more kinds of file the same way.
+using RegionLoader = std::function<PictureRegion(const QString &path, const AreaChooser &choose)>;
+// loadPlaced through another loader.
+PlacedPicture loadPlaced(const QString &path, const PlacementChooser &choose,
+                         const RegionLoader &load);
+
 // The whole picture at a reduced size, for showing it: reduced by 2, 4 or 8
 // while still at least `bounds` large in one direction (see overviewArea).
 PictureRegion loadOverview(const QString &path, QSize bounds);

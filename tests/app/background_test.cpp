@@ -204,11 +204,12 @@ TEST_F(BackgroundTest, DialogOpensOnImagesThenOnTheLastChosenFile)
     EXPECT_EQ(
         first.filter,
         QStringLiteral(
-            "All (*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.jpe;*.jfif;*.dib)|"
-            "*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.jpe;*.jfif;*.dib|"
+            "All (*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.jpe;*.jfif;*.dib;*.ani)|"
+            "*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.jpe;*.jfif;*.dib;*.ani|"
             "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
             "PNG Image File (*.png)|*.png|GIF Image File (*.gif)|*.gif|"
-            "WebP Image File (*.webp)|*.webp|TIFF Image File (*.tif;*.tiff)|*.tif;*.tiff"));
+            "WebP Image File (*.webp)|*.webp|TIFF Image File (*.tif;*.tiff)|*.tif;*.tiff|"
+            "Skins (*.ani)|*.ani"));
     // A cancelled first use leaves nothing to return to.
     EXPECT_EQ(dialogs.pictureRequests[1].initialFile, QString());
     EXPECT_EQ(dialogs.pictureRequests[2].initialFile, path("good.bmp"));
