@@ -89,18 +89,20 @@ void TForm1::createMenu()
     // tap of Alt (the menu bar's own) reach the menus from the keyboard.
     N1 = menu(MainMenu1, "N1", tr("&File"));
     MainMenu1->addMenu(N1);
+    N7 = item(N1, "N7", tr("Save (backgrnd, soft, title)"), &TForm1::N7Click);
+    N7->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    N8 = separator(N1, "N8");
+    N9 = item(N1, "N9", tr("Exit"), &TForm1::N9Click);
+    N9->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    // The project commands come last, so that the menu's first items stay
+    // where the keyboard has always found them (F10, Down: Save).
+    N17 = separator(N1, "N17");
     OpenProject1 = item(N1, "OpenProject1", tr("Open project\u2026"), &TForm1::OpenProject1Click);
     OpenProject1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     SaveProject1 = item(N1, "SaveProject1", tr("Save project"), &TForm1::SaveProject1Click);
     SaveProject1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     SaveProjectAs1 =
         item(N1, "SaveProjectAs1", tr("Save project as\u2026"), &TForm1::SaveProjectAs1Click);
-    N17 = separator(N1, "N17");
-    N7 = item(N1, "N7", tr("Save (backgrnd, soft, title)"), &TForm1::N7Click);
-    N7->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    N8 = separator(N1, "N8");
-    N9 = item(N1, "N9", tr("Exit"), &TForm1::N9Click);
-    N9->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
 
     N2 = menu(MainMenu1, "N2", tr("&Editing"));
     MainMenu1->addMenu(N2);

@@ -12,9 +12,9 @@
 //   GroupBox1-3 the "Skin", "Brightness" and "Background images" frames
 //   StatusBar1  the status line, with statusPanel0 and statusPanel1
 //   MainMenu1   the menu bar:
-//     N1 File:    OpenProject1 Open project, SaveProject1 Save project,
-//                 SaveProjectAs1 Save project as, N17 (separator), N7 Save,
-//                 N8 (separator), N9 Exit
+//     N1 File:    N7 Save, N8 (separator), N9 Exit, N17 (separator),
+//                 OpenProject1 Open project, SaveProject1 Save project,
+//                 SaveProjectAs1 Save project as
 //     N2 Editing: Undo1, Redo1, N16 (separator), N10 Skin, N15 Background
 //                 images, PlacePicture1 Place picture
 //     View1 View: Handsetcolours161 Handset colours, Zoom1 Zoom, Dithering1

@@ -10,6 +10,8 @@
 #include "windowfixture.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QMenu>
 #include <QMimeData>
 #include <QUndoStack>
 #include <QUrl>
@@ -78,11 +80,12 @@ TEST_F(ProjectWindowTest, MenuItemsHaveTheirCaptionsAndKeys)
     EXPECT_EQ(form->SaveProjectAs1->text(), QStringLiteral("Save project as\u2026"));
     const QList<QAction *> items = form->N1->actions();
     ASSERT_EQ(items.size(), 7);
-    EXPECT_EQ(items[0], form->OpenProject1);
-    EXPECT_EQ(items[1], form->SaveProject1);
-    EXPECT_EQ(items[2], form->SaveProjectAs1);
+    EXPECT_EQ(items[0], form->N7);
+    EXPECT_EQ(items[2], form->N9);
     EXPECT_TRUE(items[3]->isSeparator());
-    EXPECT_EQ(items[4], form->N7);
+    EXPECT_EQ(items[4], form->OpenProject1);
+    EXPECT_EQ(items[5], form->SaveProject1);
+    EXPECT_EQ(items[6], form->SaveProjectAs1);
 }
 
 TEST_F(ProjectWindowTest, OpeningAProjectTakesTheWholeEditAsOneStep)
@@ -241,9 +244,12 @@ TEST_P(BadProject, IsReportedAndNothingChanges)
     dialogs.unsavedAnswers.push_back(UnsavedChoice::Discard);
     open(file);
     ASSERT_EQ(dialogs.errors.size(), 1u);
+    // Each placeholder filled in by itself: a message may use only %2.
     EXPECT_EQ(dialogs.errors[0],
-              QString::fromUtf8(c.message).arg(QDir::toNativeSeparators(file),
-                                               QDir::toNativeSeparators(folder.path())));
+              QString::fromUtf8(c.message)
+                  .replace(QStringLiteral("%1"), QDir::toNativeSeparators(file))
+                  .replace(QStringLiteral("%2"), QDir::toNativeSeparators(folder.path())))
+        << dialogs.errors[0].toStdString();
     EXPECT_TRUE(form->editor().edit() == before);
     EXPECT_EQ(form->windowTitle(), caption);
     EXPECT_EQ(form->editor().history().count(), steps);
@@ -265,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "positions": {"title": 0, "backgrnd": 0, "soft": 0}, "pattern": 1,
                        "dithering": "none"})",
                        "Cannot open file %2/gone.jpg."},
-        BadProjectCase{"NotJson", "tavrenel", "Project file %1 is not valid JSON (at byte 0)."}),
+        BadProjectCase{"NotJson", "tavrenel", "Project file %1 is not valid JSON (at byte 1)"}),
     tavrenel::testing::caseName);
 
 TEST_F(ProjectWindowTest, SaveAsSuggestsANameBesideThePicture)

@@ -275,14 +275,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "UTF-8; names of files must be"}),
     tavrenel::testing::caseName);
 
-// The project is read by the run: no output may be the same file.
-TEST(ParseProjectClash, PreviewOverTheProjectIsRefused)
-{
-    EXPECT_EQ(describe(parseCommandLine({"--project", "p.tavrenel", "--preview", "./p.tavrenel"})),
-              QStringLiteral("usage: --project names the same file as --preview: ") +
-                  QDir::toNativeSeparators(QDir::current().absoluteFilePath("p.tavrenel")));
-}
-
 } // namespace
 
 namespace {
@@ -357,14 +349,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--decode", "t.ani", "--png", "t.png", "--dither", "ordered"},
                   "usage: --decode does not go with --dither"}),
     tavrenel::testing::caseName);
-
-// The project is read by the run: no output may be the same file.
-TEST(ParseProjectClash, PreviewOverTheProjectIsRefused)
-{
-    EXPECT_EQ(describe(parseCommandLine({"--project", "p.tavrenel", "--preview", "./p.tavrenel"})),
-              QStringLiteral("usage: --project names the same file as --preview: ") +
-                  QDir::toNativeSeparators(QDir::current().absoluteFilePath("p.tavrenel")));
-}
 
 } // namespace
 

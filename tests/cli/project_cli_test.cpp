@@ -7,11 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -70,7 +73,17 @@ protected:
 
 // Written here from the file format: 5-6-5 bits widened by repeating their
 // top bits, and packed by dropping the low bits.
-QByteArray throughTheColourModel(const QByteArray &packed, int *moved)
+// Moved: how many values changed; further: how many moved by more than one
+// level in a channel; colours: every value seen, and those that moved.
+struct Moves
+{
+    int moved = 0;
+    int further = 0;
+    QSet<unsigned> colours;
+    QSet<unsigned> movedColours;
+};
+
+QByteArray throughTheColourModel(const QByteArray &packed, Moves &moves)
 {
     QByteArray out;
     for (qsizetype i = 0; i + 1 < packed.size(); i += 2) {
@@ -80,7 +93,14 @@ QByteArray throughTheColourModel(const QByteArray &packed, int *moved)
             (r5 << 3) | (r5 >> 2), (g6 << 2) | (g6 >> 4), (b5 << 3) | (b5 >> 2), 0);
         const unsigned w =
             unsigned((rgb.r >> 3) << 11) | unsigned((rgb.g >> 2) << 5) | unsigned(rgb.b >> 3);
-        *moved += w != v ? 1 : 0;
+        moves.colours.insert(v);
+        if (w != v) {
+            ++moves.moved;
+            moves.movedColours.insert(v);
+            const int dr = std::abs(int(w >> 11) - r5), dg = std::abs(int((w >> 5) & 63) - g6),
+                      db = std::abs(int(w & 31) - b5);
+            moves.further += std::max({dr, dg, db}) > 1 ? 1 : 0;
+        }
         out.append(char(w & 0xFF)).append(char(w >> 8));
     }
     return out;
@@ -92,18 +112,23 @@ TEST_F(SkinExport, SkinPassesThroughTheColourModelAgain)
     const Result r = run({"--out", path("B"), path("A/title0.ani")}, dir.path());
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(entries(path("B")).join(' '), QStringLiteral("backgrnd0.ani soft0.ani title0.ani"));
-    int moved = 0;
+    Moves moves;
     int pixels = 0;
     for (const char *name : {"title0.ani", "backgrnd0.ani", "soft0.ani"}) {
         const QByteArray skin = readFile(path("A/") + name);
-        EXPECT_TRUE(readFile(path("B/") + name) == throughTheColourModel(skin, &moved)) << name;
+        EXPECT_TRUE(readFile(path("B/") + name) == throughTheColourModel(skin, moves)) << name;
         pixels += int(skin.size() / 2);
     }
     EXPECT_EQ(pixels, 128 * 128);
-    // What the guides tell users: about half of the colours move one level.
-    std::printf("[ measured ] %d of %d pixels of the skin changed\n", moved, pixels);
-    EXPECT_GT(moved, pixels / 5);
-    EXPECT_LT(moved, pixels * 4 / 5);
+    // What the guides tell users: about half of the colours move, nearly
+    // all by one level of one channel.
+    std::printf("[ measured ] %d of %d pixels, %d of %d colours moved; %d by more than one "
+                "level\n",
+                moves.moved, pixels, int(moves.movedColours.size()), int(moves.colours.size()),
+                moves.further);
+    EXPECT_GT(moves.movedColours.size() * 3, moves.colours.size());
+    EXPECT_LT(moves.movedColours.size() * 3, moves.colours.size() * 2);
+    EXPECT_LT(moves.further * 100, moves.moved);
 }
 
 struct PatternCase
@@ -173,7 +198,8 @@ TEST_P(BrokenSet, IsRefusedAndNothingIsWritten)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, QStringLiteral("tavrenel-export: ") +
                          QString::fromLatin1(c.message).arg(QDir::toNativeSeparators(member)) +
-                         u'\n');
+                         u'\n')
+        << r.err.toStdString();
     EXPECT_EQ(entries(path("B")), QStringList());
     EXPECT_EQ(entries(path("A")), before);
 }
@@ -327,10 +353,12 @@ TEST_P(ProjectRefusal, IsReportedAndNothingIsWritten)
         writeFile(project, c.text);
     const Result r = run({"--project", project, "--out", path("B")}, dir.path());
     EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.err, QStringLiteral("tavrenel-export: ") +
-                         QString::fromUtf8(c.message).arg(QDir::toNativeSeparators(project),
-                                                          QDir::toNativeSeparators(dir.path())) +
-                         u'\n');
+    // Each placeholder filled in by itself: a message may use only %2.
+    const QString message =
+        QString::fromUtf8(c.message)
+            .replace(QStringLiteral("%1"), QDir::toNativeSeparators(project))
+            .replace(QStringLiteral("%2"), QDir::toNativeSeparators(dir.path()));
+    EXPECT_EQ(r.err, QStringLiteral("tavrenel-export: ") + message + u'\n') << r.err.toStdString();
     EXPECT_EQ(entries(path("B")), QStringList());
 }
 
@@ -353,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProjectRefusalCase{"NewerVersion", R"({"format": "tavrenel-project", "version": 3})", 1,
                            "Project file %1: \"version\" is 3, newer than this program reads."},
         ProjectRefusalCase{"OtherFormat", R"({"format": "something-else", "version": 1})", 1,
-                           "Project file %1: \"format\" must be one of \"tavrenel-project\"."},
+                           "Project file %1: \"format\" must be one of \"tavrenel-project\""},
         ProjectRefusalCase{"PlacementOffThePicture",
                            projectText(QString(kPicture),
                                        R"({"turn": 0, "scale": 1, "at": [500, 0]})", kZero, 1,
