@@ -170,7 +170,8 @@ TEST_F(ProjectOnX11, WithoutAProjectTheCaptionIsExactAndClosingAsksNothing)
 TEST_F(ProjectOnX11, CtrlOOpensAProjectAndTheCaptionFollowsTheEdit)
 {
     using namespace tavrenel;
-    writePicture(path("pics/bands.bmp"), tavrenel::app::testing::bandsPicture({160, 160}), "bmp");
+    tavrenel::app::testing::writePicture(path("pics/bands.bmp"),
+                                         tavrenel::app::testing::bandsPicture({160, 160}), "bmp");
     tavrenel::testing::writeFile(
         path("edit.tavrenel"),
         R"({"format": "tavrenel-project", "version": 1, "picture": "pics/bands.bmp",
