@@ -35,6 +35,20 @@ struct SaveFileRequest
     QString suffix;      // added to a name typed without one: "png"
 };
 
+// What the project file dialog is asked to show.
+struct ProjectFileRequest
+{
+    enum class Mode { Open, Save };
+
+    Mode mode = Mode::Open;
+    QString title;       // the dialog's caption
+    QString initialPath; // the file, or the folder, to open on
+    QString filter;      // "Name (*.tavrenel)": the one entry
+};
+
+// The answers to "save the project's changes?".
+enum class UnsavedChoice { Save, Discard, Cancel };
+
 // Every dialog and message box the windows open goes through this seam, so
 // tests drive the handlers with scripted answers instead of modal loops.
 class Dialogs
@@ -61,6 +75,14 @@ public:
     virtual void openWithDesktop(const QUrl &url) = 0;
     // Shows a dialog modally.
     virtual void execModal(QDialog *dialog) = 0;
+    // The project file chosen to open or to save as (a save dialog has asked
+    // before replacing an existing file), or nothing on cancel.
+    virtual std::optional<QString> chooseProjectFile(QWidget *owner,
+                                                     const ProjectFileRequest &request) = 0;
+    // A question box over its owner, with the buttons Save, Discard and
+    // Cancel; closing it answers Cancel.
+    virtual UnsavedChoice askUnsaved(QWidget *owner, const QString &caption,
+                                     const QString &text) = 0;
 };
 
 } // namespace tavrenel::app

@@ -94,6 +94,16 @@ void TForm1::createMenu()
     N7->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     ExportSheet1 =
         item(N1, "ExportSheet1", tr("Export preview sheet\u2026"), &TForm1::ExportSheet1Click);
+    // The project commands follow the strips' own, so that the menu's first
+    // item stays where the keyboard has always found it (F10, Down: Save),
+    // and Exit stays last.
+    N17 = separator(N1, "N17");
+    OpenProject1 = item(N1, "OpenProject1", tr("Open project\u2026"), &TForm1::OpenProject1Click);
+    OpenProject1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    SaveProject1 = item(N1, "SaveProject1", tr("Save project"), &TForm1::SaveProject1Click);
+    SaveProject1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    SaveProjectAs1 =
+        item(N1, "SaveProjectAs1", tr("Save project as\u2026"), &TForm1::SaveProjectAs1Click);
     N8 = separator(N1, "N8");
     N9 = item(N1, "N9", tr("Exit"), &TForm1::N9Click);
     N9->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));

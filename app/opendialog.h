@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dialogs.h"
+#include "handset/skin.h"
 #include "preview/picture.h"
 
 #include <QFileDialog>
@@ -54,13 +55,13 @@ private:
 // (device pixels) with its proportions kept, never enlarged. A null image
 // when the loader refuses the file or fails in any other way (it runs inside
 // Qt's slots, where nothing may escape); fullSize receives its real size.
-// `load` stands for the loader (preview::loadOverview, the picture's samples
-// as stored).
+// `load` stands for the loader (handset::loadOverview: pictures and skins,
+// their samples as stored).
 using OverviewLoader = std::function<preview::PictureRegion(const QString &path, QSize bounds)>;
 QImage readPictureToFit(
     const QString &path, QSize bounds, QSize *fullSize = nullptr,
     const OverviewLoader &load = [](const QString &path, QSize bounds) {
-        return preview::loadOverview(path, bounds);
+        return handset::loadOverview(path, bounds);
     });
 
 // The open-picture dialog, set up from a request but not yet shown: Qt's own

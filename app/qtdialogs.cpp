@@ -6,6 +6,7 @@
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFileInfo>
 
 namespace tavrenel::app {
 
@@ -74,6 +75,62 @@ void QtDialogs::openWithDesktop(const QUrl &url)
 void QtDialogs::execModal(QDialog *dialog)
 {
     dialog->exec();
+}
+
+std::optional<QString> QtDialogs::chooseProjectFile(QWidget *owner,
+                                                    const ProjectFileRequest &request)
+{
+    const auto dialog = makeProjectFileDialog(owner, request);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog->selectedFiles().constFirst();
+}
+
+UnsavedChoice QtDialogs::askUnsaved(QWidget *owner, const QString &caption, const QString &text)
+{
+    const auto box = makeUnsavedBox(owner, caption, text);
+    box->exec();
+    if (box->clickedButton() == box->button(QMessageBox::Save))
+        return UnsavedChoice::Save;
+    if (box->clickedButton() == box->button(QMessageBox::Discard))
+        return UnsavedChoice::Discard;
+    return UnsavedChoice::Cancel;
+}
+
+std::unique_ptr<QFileDialog> makeProjectFileDialog(QWidget *owner,
+                                                   const ProjectFileRequest &request)
+{
+    auto dialog = std::make_unique<QFileDialog>(owner, request.title);
+    dialog->setObjectName(QStringLiteral("projectFileDialog"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setNameFilter(request.filter);
+    const bool save = request.mode == ProjectFileRequest::Mode::Save;
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // A name typed without the extension gets it (the dialog's own rule:
+    // only when the name has no suffix at all).
+    dialog->setDefaultSuffix(QStringLiteral("tavrenel"));
+    const QFileInfo initial(request.initialPath);
+    if (!request.initialPath.isEmpty() && initial.isDir()) {
+        dialog->setDirectory(request.initialPath);
+    } else if (!request.initialPath.isEmpty()) {
+        dialog->setDirectory(initial.absolutePath());
+        dialog->selectFile(initial.fileName());
+    }
+    return dialog;
+}
+
+std::unique_ptr<QMessageBox> makeUnsavedBox(QWidget *owner, const QString &caption,
+                                            const QString &text)
+{
+    auto box = std::make_unique<QMessageBox>(
+        QMessageBox::Question, caption, text,
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner);
+    box->setObjectName(QStringLiteral("unsavedBox"));
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::Save);
+    box->setEscapeButton(QMessageBox::Cancel);
+    return box;
 }
 
 std::unique_ptr<QMessageBox> makeErrorBox(const QString &text)

@@ -28,6 +28,9 @@ public:
     void showWarning(QWidget *owner, const QString &caption, const QString &text) override;
     void openWithDesktop(const QUrl &url) override;
     void execModal(QDialog *dialog) override;
+    std::optional<QString> chooseProjectFile(QWidget *owner,
+                                             const ProjectFileRequest &request) override;
+    UnsavedChoice askUnsaved(QWidget *owner, const QString &caption, const QString &text) override;
 
 private:
     // The open-picture dialog is made once and used again: Qt's file dialog
@@ -41,5 +44,15 @@ private:
 // application title as caption, the stop icon and one OK button. It has no
 // owner, so it opens centred on the screen, also before any window exists.
 std::unique_ptr<QMessageBox> makeErrorBox(const QString &text);
+
+// The project file dialog, not yet shown: Qt's own file dialog, as the
+// open-picture dialog is, with the request's one filter.
+std::unique_ptr<QFileDialog> makeProjectFileDialog(QWidget *owner,
+                                                   const ProjectFileRequest &request);
+
+// The "save the changes?" box, not yet shown: the question icon and the
+// buttons Save, Discard and Cancel, Save the default and Escape Cancel.
+std::unique_ptr<QMessageBox> makeUnsavedBox(QWidget *owner, const QString &caption,
+                                            const QString &text);
 
 } // namespace tavrenel::app

@@ -31,7 +31,7 @@ endforeach()
 qt_add_translations(tavrenel_app
     TS_FILES ${tavrenel_ts_files}
     SOURCES ${tavrenel_app_sources} ${PROJECT_SOURCE_DIR}/edit/editor.cpp
-            ${PROJECT_SOURCE_DIR}/preview/formats.cpp
+            ${PROJECT_SOURCE_DIR}/preview/formats.cpp ${PROJECT_SOURCE_DIR}/handset/skin.cpp
     RESOURCE_PREFIX /i18n
     LUPDATE_OPTIONS -no-obsolete -locations none)
 qt_add_resources(tavrenel_app tavrenel_qt_translations

@@ -39,6 +39,22 @@ constexpr std::array kMessageForms{
     // (preview::colourNoteMessage).
     QT_TRANSLATE_NOOP("tavrenel::Error", "Colour profile damaged: not used"),
     QT_TRANSLATE_NOOP("tavrenel::Error", "Colour profile unsuitable: not used"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Strip file %1 is not %2 bytes long"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Project file %1 is more than %2 bytes long"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Project file %1 is not valid JSON (at byte %2)"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Project file %1 does not hold a JSON object"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Project file %1: \"%2\" is missing"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Project file %1: \"%2\" must be one of %3"),
+    QT_TRANSLATE_NOOP("tavrenel::Error",
+                      "Project file %1: \"%2\" must be a whole number from %3 to %4"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Project file %1: \"%2\" must be a number from %3 to %4"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Project file %1: \"%2\" must be two numbers [x, y]"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Project file %1: \"%2\" must be an object"),
+    QT_TRANSLATE_NOOP("tavrenel::Error", "Project file %1: \"%2\" must be a file name"),
+    QT_TRANSLATE_NOOP("tavrenel::Error",
+                      "Project file %1: \"%2\" is %3, newer than this program reads"),
+    QT_TRANSLATE_NOOP("tavrenel::Error",
+                      "Project file %1: \"placement\" does not suit the picture: %2"),
 };
 
 // "ru_RU.UTF-8@latin" -> "ru_RU"
@@ -64,17 +80,33 @@ QString translatedMessage(const QString &message)
         const QString translated = QCoreApplication::translate(kMessageContext, form);
         if (translated == source)
             continue;
-        QStringList parts = source.split(QStringLiteral("%1"));
-        for (QString &part : parts)
-            part = QRegularExpression::escape(part);
-        const QString pattern = parts.join(QStringLiteral("(.*)"));
+        // Each %N of the form (in order, each once) becomes a group.
+        static const QRegularExpression placeholder(QStringLiteral("%([1-9])"));
+        QString pattern;
+        QStringList numbers;
+        qsizetype from = 0;
+        for (const QRegularExpressionMatch &found : placeholder.globalMatch(source)) {
+            pattern += QRegularExpression::escape(source.mid(from, found.capturedStart() - from)) +
+                       QStringLiteral("(.*)");
+            numbers << found.captured(0);
+            from = found.capturedEnd();
+        }
+        pattern += QRegularExpression::escape(source.mid(from));
         const QRegularExpression regex(QRegularExpression::anchoredPattern(pattern),
                                        QRegularExpression::DotMatchesEverythingOption);
         const QRegularExpressionMatch match = regex.match(message);
         if (!match.hasMatch())
             continue;
-        return source.contains(QStringLiteral("%1")) ? translated.arg(match.captured(1))
-                                                     : translated;
+        // Filled in one pass, so a name that holds "%2" stays as it is.
+        QString result;
+        qsizetype at = 0;
+        for (const QRegularExpressionMatch &found : placeholder.globalMatch(translated)) {
+            result += translated.mid(at, found.capturedStart() - at);
+            const qsizetype index = numbers.indexOf(found.captured(0));
+            result += index >= 0 ? match.captured(int(index) + 1) : found.captured(0);
+            at = found.capturedEnd();
+        }
+        return result + translated.mid(at);
     }
     return message;
 }

@@ -11,11 +11,15 @@
 #include "app/translations.h"
 #include "app/unit3.h"
 #include "app/zoomwindow.h"
+#include "export/project.h"
+#include "handset/skin.h"
 #include "preview/builtin.h"
 #include "preview/picture.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -39,7 +43,7 @@ std::optional<QString> droppedPicture(const QMimeData *data)
     if (urls.size() != 1 || !urls.front().isLocalFile())
         return std::nullopt;
     const QString path = urls.front().toLocalFile();
-    if (preview::pictureKind(path) == preview::PictureKind::Unknown || QFileInfo(path).isDir())
+    if (!handset::opensAsPicture(path) || QFileInfo(path).isDir())
         return std::nullopt;
     return path;
 }
@@ -55,7 +59,7 @@ TForm1::TForm1(Dialogs &dialogs, QString programFolder, QWidget *parent)
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(windowFont());
     setAcceptDrops(true);
-    od.filter = preview::pictureFilter([](const char *name) { return tr(name); });
+    od.filter = handset::openFilter([](const char *name) { return tr(name); });
     createMenu();
     createControls();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -83,7 +87,7 @@ void TForm1::FormCreate()
     // than leaving the window half made.
     const QString path = m_programFolder + QString::fromLatin1(kDefaultBackground);
     try {
-        const preview::PlacedPicture background = preview::loadPlaced(path);
+        const preview::PlacedPicture background = handset::loadPlaced(path);
         m_editor.startWith({path, background.placement, background.screen});
     } catch (...) {
         reportFailure(std::current_exception());
@@ -117,6 +121,10 @@ void TForm1::refresh()
     Ordered881->setChecked(edit.dithering == handset::Dithering::Ordered);
     Errordiffusion1->setChecked(edit.dithering == handset::Dithering::Diffusion);
     PlacePicture1->setEnabled(!edit.picture.path.isEmpty()); // once a picture has loaded
+    // A project holds a picture: there is none to save before one has loaded.
+    SaveProject1->setEnabled(!edit.picture.path.isEmpty());
+    SaveProjectAs1->setEnabled(!edit.picture.path.isEmpty());
+    setWindowTitle(caption());
     const QUndoStack &history = m_editor.history();
     const QString undo = history.undoText();
     const QString redo = history.redoText();
@@ -221,6 +229,9 @@ void TForm1::softLChange()
 
 void TForm1::Button1Click()
 {
+    // A new picture ends the open project: its changes are settled first.
+    if (!settleUnsavedProject())
+        return;
     // The dialog shows this folder without the trailing separator; from the
     // second use on it opens on the file chosen last.
     od.initialFolder = m_programFolder + QStringLiteral("Images");
@@ -239,9 +250,14 @@ void TForm1::loadBackground(const QString &path)
     // The picture is read with its colour profile when the item is checked.
     const edit::Picture &inUse = m_editor.edit().picture;
     const preview::PlacedPicture picture =
-        preview::loadPlaced(path, preview::Placement{}, inUse.profileUse());
+        handset::loadPlaced(path, preview::Placement{}, inUse.profileUse());
+    // A skin's strip file brings the skin's pattern along.
     m_editor.takePicture(
-        {path, picture.placement, picture.screen, inUse.colourProfile, picture.colourNote});
+        {path, picture.placement, picture.screen, inUse.colourProfile, picture.colourNote},
+        handset::skinPattern(path));
+    // The edit no longer comes from the project file.
+    m_projectPath.clear();
+    m_stale = true;
 }
 
 void TForm1::applyPlacement(const preview::Placement &placement)
@@ -250,7 +266,7 @@ void TForm1::applyPlacement(const preview::Placement &placement)
     if (picture.path.isEmpty())
         return;
     const preview::PlacedPicture placed =
-        preview::loadPlaced(picture.path, placement, picture.profileUse());
+        handset::loadPlaced(picture.path, placement, picture.profileUse());
     m_editor.setPlacement(placed.placement, placed.screen, placed.colourNote);
 }
 
@@ -266,7 +282,7 @@ void TForm1::Usecolourprofile1Click()
         return;
     }
     const preview::PlacedPicture placed =
-        preview::loadPlaced(picture.path, picture.placement,
+        handset::loadPlaced(picture.path, picture.placement,
                             on ? preview::ProfileUse::Apply : preview::ProfileUse::Ignore);
     m_editor.setColourProfile(on, placed.screen, placed.colourNote);
 }
@@ -285,7 +301,7 @@ void TForm1::PlacePicture1Click()
         return;
     // The whole picture at a reduced size; a picture that no longer loads
     // stops the command here, with nothing changed.
-    const preview::PictureRegion overview = preview::loadOverview(
+    const preview::PictureRegion overview = handset::loadOverview(
         before.path, PlaceDialog::overviewBounds(devicePixelRatio()), before.profileUse());
 
     PlaceDialog dialog(overview, before.placement, this);
@@ -312,7 +328,7 @@ void TForm1::PlacePicture1Click()
                         return;
                     }
                     exact = {placement,
-                             preview::loadPlaced(before.path, placement, before.profileUse())};
+                             handset::loadPlaced(before.path, placement, before.profileUse())};
                     m_editor.tryPlacement(exact.placed.placement, exact.placed.screen);
                 });
             });
@@ -326,7 +342,7 @@ void TForm1::PlacePicture1Click()
     try {
         if (exact.asked != dialog.placement())
             exact = {dialog.placement(),
-                     preview::loadPlaced(before.path, dialog.placement(), before.profileUse())};
+                     handset::loadPlaced(before.path, dialog.placement(), before.profileUse())};
     } catch (...) {
         m_editor.tryPlacement(before.placement, before.screen);
         throw;
@@ -356,6 +372,8 @@ void TForm1::dropEvent(QDropEvent *event)
         this,
         [this, file = *path] {
             run([&] {
+                if (!settleUnsavedProject())
+                    return;
                 od.initialFile = file;
                 loadBackground(file);
             });
@@ -426,6 +444,138 @@ void TForm1::Zoom1Click()
     m_zoom->raise();
     m_zoom->activateWindow();
     imagRefresh();
+}
+
+namespace {
+
+// The one entry of the project dialogs' filter.
+QString projectFilter()
+{
+    return TForm1::tr("Tavrenel Edit projects") + QStringLiteral(" (*.") +
+           QLatin1String(exporting::kProjectExtension) + u')';
+}
+
+} // namespace
+
+QString TForm1::caption() const
+{
+    QString text = QString::fromUtf8(kApplicationTitle);
+    if (!m_projectPath.isEmpty()) {
+        text += QStringLiteral(" \u2014 ") + QFileInfo(m_projectPath).fileName();
+        if (projectModified())
+            text += u'*';
+    }
+    return text;
+}
+
+bool TForm1::projectModified() const
+{
+    return !m_projectPath.isEmpty() && edit::projectOf(m_editor.edit()) != m_savedProject;
+}
+
+bool TForm1::settleUnsavedProject()
+{
+    if (!projectModified())
+        return true;
+    switch (m_dialogs.askUnsaved(this, QString::fromUtf8(kApplicationTitle),
+                                 tr("The project %1 has changes that are not saved. Save them?")
+                                     .arg(QFileInfo(m_projectPath).fileName()))) {
+    case UnsavedChoice::Save:
+        writeProject(m_projectPath);
+        return true;
+    case UnsavedChoice::Discard:
+        return true;
+    case UnsavedChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TForm1::OpenProject1Click()
+{
+    if (!settleUnsavedProject())
+        return;
+    ProjectFileRequest request;
+    request.mode = ProjectFileRequest::Mode::Open;
+    request.title = tr("Open project");
+    request.filter = projectFilter();
+    // The open project's folder, else the picture's.
+    const QString &picture = m_editor.edit().picture.path;
+    request.initialPath = !m_projectPath.isEmpty() ? QFileInfo(m_projectPath).absolutePath()
+                          : picture.isEmpty()      ? QString()
+                                                   : QFileInfo(picture).absolutePath();
+    const std::optional<QString> chosen = m_dialogs.chooseProjectFile(this, request);
+    if (!chosen)
+        return;
+    openProject(*chosen);
+}
+
+void TForm1::openProject(const QString &path)
+{
+    // Read in full before anything is touched: a project or picture that
+    // fails leaves the edit and the open project as they were.
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const exporting::Project project = exporting::readProject(absolute);
+    // The picture is read as the colour profile item says, as any picture.
+    const edit::Picture &inUse = m_editor.edit().picture;
+    const preview::PlacedPicture picture =
+        exporting::loadProjectPicture(project, absolute, inUse.profileUse());
+    m_editor.takeEdit(edit::editOf(project, picture, inUse.colourProfile), tr("Open project"));
+    m_projectPath = absolute;
+    m_savedProject = project;
+    od.initialFile = project.picture;
+    m_stale = true;
+}
+
+void TForm1::SaveProject1Click()
+{
+    if (m_editor.edit().picture.path.isEmpty())
+        return;
+    if (m_projectPath.isEmpty())
+        SaveProjectAs1Click();
+    else
+        writeProject(m_projectPath);
+}
+
+void TForm1::SaveProjectAs1Click()
+{
+    const QString &picture = m_editor.edit().picture.path;
+    if (picture.isEmpty())
+        return;
+    ProjectFileRequest request;
+    request.mode = ProjectFileRequest::Mode::Save;
+    request.title = tr("Save project as");
+    request.filter = projectFilter();
+    // The open project, else a project named after the picture, beside it.
+    const QFileInfo pictureFile(picture);
+    request.initialPath = !m_projectPath.isEmpty()
+                              ? m_projectPath
+                              : pictureFile.absolutePath() + u'/' + pictureFile.completeBaseName() +
+                                    u'.' + QLatin1String(exporting::kProjectExtension);
+    std::optional<QString> chosen = m_dialogs.chooseProjectFile(this, request);
+    if (!chosen)
+        return;
+    // A name typed without any extension gets the projects' one.
+    if (QFileInfo(*chosen).suffix().isEmpty())
+        *chosen += u'.' + QLatin1String(exporting::kProjectExtension);
+    writeProject(*chosen);
+}
+
+void TForm1::writeProject(const QString &path)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const exporting::Project project = edit::projectOf(m_editor.edit());
+    exporting::saveProject(project, absolute);
+    m_projectPath = absolute;
+    m_savedProject = project;
+    m_stale = true;
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    bool close = false;
+    run([&] { close = settleUnsavedProject(); });
+    event->setAccepted(close);
 }
 
 void TForm1::reportFailure(const std::exception_ptr &failure)

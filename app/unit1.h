@@ -12,8 +12,9 @@
 //   GroupBox1-3 the "Skin", "Brightness" and "Background images" frames
 //   StatusBar1  the status line, with statusPanel0 and statusPanel1
 //   MainMenu1   the menu bar:
-//     N1 File:    N7 Save, ExportSheet1 Export preview sheet, N8 (separator),
-//                 N9 Exit
+//     N1 File:    N7 Save, ExportSheet1 Export preview sheet, N17 (separator),
+//                 OpenProject1 Open project, SaveProject1 Save project,
+//                 SaveProjectAs1 Save project as, N8 (separator), N9 Exit
 //     N2 Editing: Undo1, Redo1, N16 (separator), N10 Skin, N15 Background
 //                 images, PlacePicture1 Place picture
 //     View1 View: Handsetcolours161 Handset colours, Zoom1 Zoom, Dithering1
@@ -54,7 +55,8 @@ namespace tavrenel::app {
 inline constexpr char kDefaultBackground[] = "Images/xp_blue.jpg";
 
 // The picture file a drop carries: exactly one local file whose extension
-// the loader knows (in any case). Anything else is no picture to this window.
+// the loader knows (in any case), or a skin's strip file. Anything else is no
+// picture to this window.
 std::optional<QString> droppedPicture(const QMimeData *data);
 
 class TForm3;
@@ -81,6 +83,10 @@ public:
 
     QMenuBar *MainMenu1 = nullptr;
     QMenu *N1 = nullptr;
+    QAction *OpenProject1 = nullptr;   // "Open project...", Ctrl+O
+    QAction *SaveProject1 = nullptr;   // "Save project", Ctrl+Shift+S
+    QAction *SaveProjectAs1 = nullptr; // "Save project as..."
+    QAction *N17 = nullptr;
     QAction *N7 = nullptr;
     QAction *ExportSheet1 = nullptr; // "Export preview sheet..."
     QAction *N8 = nullptr;
@@ -165,6 +171,19 @@ public:
     // the item's check says: one "Colour profile" step. A picture that no
     // longer loads changes nothing, the check mark included.
     void Usecolourprofile1Click();
+    void OpenProject1Click();
+    void SaveProject1Click();
+    void SaveProjectAs1Click();
+
+    // Opens a project file: its picture placed, its positions, pattern and
+    // dithering, as one "Open project" step. A project or picture that
+    // cannot be read throws with nothing changed. Does not ask about the
+    // open project's changes (OpenProject1Click does).
+    void openProject(const QString &path);
+    // The open project file, empty while none is open.
+    const QString &projectPath() const { return m_projectPath; }
+    // Whether the edit differs from what the open project file holds.
+    bool projectModified() const;
 
     // Places the picture in use anew, reading it exactly: one "Placement"
     // step. A picture that fails to load, or a placement that does not suit
@@ -186,6 +205,8 @@ public:
     template <typename Body> void run(Body &&body);
 
 protected:
+    // With unsaved project changes, asks Save / Discard / Cancel first.
+    void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -204,6 +225,16 @@ private:
     // picture in use. A load that fails throws before anything has changed.
     void loadBackground(const QString &path);
     void selectPattern(int index);
+    // Before the open project is replaced (another project or picture, the
+    // window closing): with unsaved changes asks whether to save them. False
+    // when the user cancels; a save that fails throws.
+    bool settleUnsavedProject();
+    // Writes the edit as the project file `path` and keeps it as the open
+    // project.
+    void writeProject(const QString &path);
+    // The caption: the program's title, and the open project's name with
+    // "*" while the edit differs from it.
+    QString caption() const;
     void adjustStrip(preview::Strip strip, const BrightnessSlider *slider);
     // Moves a window of `size` beside this one (placeBeside in beside.h).
     void moveBeside(QWidget &window, QSize size, std::optional<int> clearOf) const;
@@ -224,6 +255,9 @@ private:
     bool m_stale = true;
     // The picture openi and backgr show.
     edit::Picture m_shownPicture;
+    // The open project file (absolute; empty for none) and what it holds.
+    QString m_projectPath;
+    exporting::Project m_savedProject;
 };
 
 template <typename Body> void TForm1::run(Body &&body)

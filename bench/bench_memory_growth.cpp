@@ -77,6 +77,14 @@ public:
     void showWarning(QWidget *, const QString &, const QString &) override {}
     void openWithDesktop(const QUrl &) override {}
     void execModal(QDialog *) override {}
+    std::optional<QString> chooseProjectFile(QWidget *, const app::ProjectFileRequest &) override
+    {
+        return std::nullopt;
+    }
+    app::UnsavedChoice askUnsaved(QWidget *, const QString &, const QString &) override
+    {
+        return app::UnsavedChoice::Cancel;
+    }
 };
 
 int loadRepeatedly(int loads, bool newDialogEachTime)

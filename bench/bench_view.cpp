@@ -47,6 +47,14 @@ public:
     void showWarning(QWidget *, const QString &, const QString &) override {}
     void openWithDesktop(const QUrl &) override {}
     void execModal(QDialog *) override {}
+    std::optional<QString> chooseProjectFile(QWidget *, const app::ProjectFileRequest &) override
+    {
+        return std::nullopt;
+    }
+    app::UnsavedChoice askUnsaved(QWidget *, const QString &, const QString &) override
+    {
+        return app::UnsavedChoice::Cancel;
+    }
 };
 
 // A program folder whose default background is the gradient picture.

@@ -40,7 +40,7 @@ constexpr std::chrono::milliseconds kRedrawInterval{100};
 // What became of one picture's export.
 struct Outcome
 {
-    QString failure;     // the failure's message, empty on success
+    QString failure;      // the failure's message, empty on success
     QStringList warnings; // of a picture that was written
 };
 
@@ -172,7 +172,8 @@ int runBatch(const BatchRequest &request, QTextStream &err, bool errIsTerminal)
                 shared.lines.push_back(pictureFailureText(picture, outcome.failure));
             }
             for (const QString &warning : outcome.warnings)
-                shared.lines.push_back(QStringLiteral("warning: ") + pictureFailureText(picture, warning));
+                shared.lines.push_back(QStringLiteral("warning: ") +
+                                       pictureFailureText(picture, warning));
             shared.changed.notify_one();
         }
     };

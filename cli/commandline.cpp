@@ -170,6 +170,11 @@ std::optional<UsageError> readOperands(const Arguments &arguments, Mode mode, Re
             return UsageError{QStringLiteral("--decode takes no PICTURE")};
         return std::nullopt;
     }
+    if (arguments.given(QLatin1String(kProjectOption))) {
+        if (!operands.isEmpty())
+            return UsageError{QStringLiteral("--project takes no PICTURE")};
+        return std::nullopt;
+    }
     if (operands.isEmpty())
         return UsageError{QStringLiteral("no PICTURE given")};
     if (operands.size() > 1 && arguments.given(QStringLiteral("out"))) {
@@ -344,6 +349,8 @@ CommandLine parseCommandLine(const QStringList &argumentList)
     const DecodeRequest &decode = requests.decoding;
     if (mode == Mode::Decode && (decode.stripFile.isEmpty() || decode.png.isEmpty()))
         return UsageError{QStringLiteral("--decode and --png need a file name")};
+    for (const auto &[option, value] : arguments.values)
+        requests.exporting.given << QLatin1String(option->name);
     if (auto clash = findOutputClash(filesOf(arguments, mode, requests.exporting)))
         return *clash;
     if (mode == Mode::Decode)
@@ -355,8 +362,15 @@ QString usageText()
 {
     const QString first = QStringLiteral("Usage: ") + kProgram + u' ';
     const QString other = QString(first.size() - kProgram.size() - 1, u' ') + kProgram + u' ';
-    return filledLine(first, usageClauses(Mode::Export) << QStringLiteral("PICTURE...")) +
-           filledLine(other, usageClauses(Mode::Decode)) +
+    // A project stands in place of the PICTURE.
+    QStringList exportClauses = usageClauses(Mode::Export);
+    const Option &project = *findOption(QString::fromLatin1(kProjectOption));
+    exportClauses.removeOne(
+        QStringLiteral("[--%1 %2]")
+            .arg(QLatin1String(project.name), QLatin1String(project.usageValue)));
+    exportClauses << QStringLiteral("PICTURE...|--%1 %2")
+                         .arg(QLatin1String(project.name), QLatin1String(project.usageValue));
+    return filledLine(first, exportClauses) + filledLine(other, usageClauses(Mode::Decode)) +
            filledLine(other, {(usageClauses(Mode::Help) + usageClauses(Mode::Version))
                                   .join(QStringLiteral(" | "))});
 }
@@ -375,6 +389,10 @@ QString helpText()
                ".jfif), Windows bitmap (.bmp, .dib), PNG (.png), GIF (.gif, first frame),\n"
                "WebP (.webp), TIFF (.tif, .tiff, first page), HEIF (.heic, .heif, .hif),\n"
                "AVIF (.avif) or JPEG XL (.jxl); transparent pixels are drawn over white.\n"
+               "PICTURE may also be a skin's strip file (title<N>.ani, backgrnd<N>.ani or\n"
+               "soft<N>.ani): the three files of that folder and N, widened as --decode\n"
+               "widens them, make the picture, and pattern N + 1 is used unless --pattern\n"
+               "is given.\n"
                "The placement options choose another part, scale or turn of the picture.\n"
                "With --out DIR and several PICTUREs, each picture's files go into\n"
                "DIR/<name>/, <name> being its file name without the last extension.\n"

@@ -18,6 +18,8 @@ namespace tavrenel::cli {
 
 // The name the program's usage and messages give it.
 constexpr char kProgramName[] = "tavrenel-export";
+// The option that names a project file in place of the PICTURE.
+constexpr char kProjectOption[] = "project";
 
 // A file a run writes (or reads) and how the user named it: a strip file by
 // its name, any other by its option.

@@ -257,6 +257,14 @@ std::vector<Option> makeOptions()
          .accepts = wholeNumberFrom(kMinJobs, kMaxJobs),
          .help = "with several PICTUREs, work on N of them at once, 1 to 256\n"
                  "(default: the number of processors)"},
+        {.name = "project",
+         .usageValue = "FILE.tavrenel",
+         .helpValue = "FILE",
+         .read = [](const QString &v, Requests &r) { return readName(v, r.exporting.project); },
+         .namesFile = true,
+         .help = "render the edit a project file of the editor holds, instead\n"
+                 "of a PICTURE; the options given replace its values (any\n"
+                 "placement option its whole placement)"},
         {.name = "decode",
          .mode = Mode::Decode,
          .picksMode = true,

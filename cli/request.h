@@ -43,9 +43,15 @@ struct ExportRequest
     int zoom = 1;               // both previews enlarged this many times (handset/screenview.h)
     PlacementOptions placement;
     bool colourProfile = false; // --colour-profile: the picture read with its colour profile
-    QString sheetPath; // empty: no preview sheet (handset/sheet.h)
+    QString sheetPath;          // empty: no preview sheet (handset/sheet.h)
     int sheetZoom = 1;
     int jobs = 0; // pictures worked on at once with several; 0: one per processor
+    // --project: the project file whose edit is rendered instead of a
+    // PICTURE; empty for none. Its values give way to the options the
+    // command line names.
+    QString project;
+    // The options the command line gave, by name ("pattern", "rotate"...).
+    QStringList given;
 };
 
 // The bounds of --jobs.

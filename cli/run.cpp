@@ -3,18 +3,20 @@
 #include "base/error.h"
 #include "cli/batch.h"
 #include "cli/commandline.h"
+#include "export/project.h"
 #include "export/save.h"
 #include "export/sheetfile.h"
 #include "handset/screenview.h"
+#include "handset/skin.h"
 #include "handset/stripfile.h"
 #include "preview/builtin.h"
-#include "preview/picture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
 
 #include <exception>
+#include <initializer_list>
 #include <new>
 
 namespace tavrenel::cli {
@@ -67,13 +69,69 @@ QString escapeControlCharacters(const QString &text)
     return shown;
 }
 
-ExportFiles exportFiles(const ExportRequest &request)
+namespace {
+
+bool anyGiven(const ExportRequest &request, std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+        if (request.given.contains(QLatin1String(name)))
+            return true;
+    return false;
+}
+
+// Any option that places the picture replaces a project's whole placement.
+bool placementGiven(const ExportRequest &request)
+{
+    return anyGiven(request, {"rotate", "scale", "at", "fit", "fill"});
+}
+
+// The request with a project's values where the command line gave none.
+ExportRequest withProject(ExportRequest request, const exporting::Project &project)
+{
+    request.picture = project.picture;
+    if (!anyGiven(request, {"pattern"}))
+        request.patterns = {project.pattern};
+    if (!anyGiven(request, {"title"}))
+        request.positions.title = project.positions.title;
+    if (!anyGiven(request, {"backgrnd"}))
+        request.positions.backgrnd = project.positions.backgrnd;
+    if (!anyGiven(request, {"soft"}))
+        request.positions.soft = project.positions.soft;
+    if (!anyGiven(request, {"dither"}))
+        request.dithering = project.dithering;
+    return request;
+}
+
+} // namespace
+
+ExportFiles exportFiles(const ExportRequest &given)
 {
     using namespace exporting;
-    const preview::PlacedPicture picture = preview::loadPlaced(
-        absolutePath(request.picture),
-        [&](const preview::PictureInfo &info) { return request.placement.placementFor(info); },
-        request.colourProfile ? preview::ProfileUse::Apply : preview::ProfileUse::Ignore);
+    ExportRequest request = given;
+    const preview::ProfileUse profiles =
+        given.colourProfile ? preview::ProfileUse::Apply : preview::ProfileUse::Ignore;
+    preview::PlacedPicture picture;
+    if (!given.project.isEmpty()) {
+        const QString projectPath = absolutePath(given.project);
+        const Project project = readProject(projectPath);
+        request = withProject(given, project);
+        picture = placementGiven(given) ? handset::loadPlaced(
+                                              project.picture,
+                                              [&](const preview::PictureInfo &info) {
+                                                  return request.placement.placementFor(info);
+                                              },
+                                              profiles)
+                                        : loadProjectPicture(project, projectPath, profiles);
+    } else {
+        picture = handset::loadPlaced(
+            absolutePath(request.picture),
+            [&](const preview::PictureInfo &info) { return request.placement.placementFor(info); },
+            profiles);
+        // A skin brings its own pattern.
+        if (!anyGiven(request, {"pattern"}))
+            if (const auto pattern = handset::skinPattern(request.picture))
+                request.patterns = {*pattern};
+    }
     const preview::StripSet strips = stripsAt(picture.screen, request.positions);
     // The strip files and both previews come from the same screens.
     const handset::ShownScreens screens = handset::shownScreens(strips, request.dithering);

@@ -5,6 +5,7 @@
 // and the layers below it, and Qt Gui.
 
 #include "export/pipeline.h"
+#include "export/project.h"
 #include "handset/dithering.h"
 #include "handset/screenview.h"
 #include "preview/colourprofile.h"
@@ -63,5 +64,14 @@ struct Edit
 
     bool operator==(const Edit &) const = default;
 };
+
+// The edit as a project file holds it: the picture's path absolute, with
+// "/" and without "." or "..".
+exporting::Project projectOf(const Edit &edit);
+
+// The edit a project gives once its picture is placed (loadProjectPicture).
+// `colourProfile` says whether the picture was read with its colour profile.
+Edit editOf(const exporting::Project &project, const preview::PlacedPicture &picture,
+            bool colourProfile = false);
 
 } // namespace tavrenel::edit

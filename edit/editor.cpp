@@ -85,11 +85,41 @@ void Editor::choosePattern(int pattern)
     emit changed();
 }
 
-void Editor::takePicture(Picture picture)
+void Editor::takePicture(Picture picture, std::optional<int> pattern)
 {
+    if (pattern && *pattern >= 0 && *pattern < kPatterns && *pattern != m_edit.pattern) {
+        Edit next = m_edit;
+        next.picture = std::move(picture);
+        next.pattern = *pattern;
+        takeEdit(next, tr("Background picture"));
+        return;
+    }
     if (!putPicture(std::move(picture)))
         return;
     record<Picture>(tr("Background picture"), pictureOf, [this] { cut(); });
+    emit changed();
+}
+
+void Editor::takeEdit(const Edit &next, const QString &text)
+{
+    Edit taken = next;
+    taken.handsetColours = m_edit.handsetColours;
+    if (taken == m_edit)
+        return;
+    const bool newScreen =
+        taken.picture.screen != m_edit.picture.screen || taken.positions != m_edit.positions;
+    m_edit = std::move(taken);
+    if (newScreen)
+        cut();
+    // One step of the slices that changed; undone last to first, so the
+    // picture's step cuts the strips at the positions already put back.
+    m_history->beginMacro(text);
+    record<Picture>(text, pictureOf, [this] { cut(); });
+    for (const preview::StripGeometry &g : preview::kStrips)
+        recordPosition(g.strip, 0);
+    record<int>(text, patternOf, [] {});
+    record<handset::Dithering>(text, ditheringOf, [] {});
+    m_history->endMacro();
     emit changed();
 }
 

@@ -59,7 +59,14 @@ public:
 
     // A picture already decoded and placed, taken as the picture in use and
     // cut into the strips at the sliders' positions: "Background picture".
-    void takePicture(Picture picture);
+    // A skin names its pattern, chosen in the same step.
+    void takePicture(Picture picture, std::optional<int> pattern = std::nullopt);
+
+    // A whole edit taken at once as one step named `text`: its picture,
+    // positions, pattern and dithering (the view flag stays as it is). Used
+    // for a project opened and for a skin, which brings its pattern along.
+    // Nothing happens when it equals the edit in use.
+    void takeEdit(const Edit &next, const QString &text);
 
     // A new placement of the picture in use with the screen already cut for
     // it: "Placement". Nothing happens while no picture is in use. The

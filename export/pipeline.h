@@ -21,6 +21,8 @@ struct Positions
     int title = 0;
     int backgrnd = 0;
     int soft = 0;
+
+    bool operator==(const Positions &) const = default;
 };
 
 // The one road from a screen area to the strip set, taken by both programs:

@@ -91,7 +91,8 @@ PictureKind pictureKind(const QString &path)
     return format ? format->kind : PictureKind::Unknown;
 }
 
-QString pictureFilter(const std::function<QString(const char *)> &shownName)
+QString pictureFilter(const std::function<QString(const char *)> &shownName,
+                      std::span<const FilterEntry> extra)
 {
     QStringList all;
     QStringList entries;
@@ -107,6 +108,13 @@ QString pictureFilter(const std::function<QString(const char *)> &shownName)
             if (!all.contains(pattern))
                 all << pattern;
         }
+    for (const FilterEntry &entry : extra) {
+        const QString patterns = QString::fromLatin1(entry.patterns);
+        for (const QString &pattern : patterns.split(u';'))
+            if (!all.contains(pattern))
+                all << pattern;
+        entries << shownName(entry.name) + QStringLiteral(" (") + patterns + u')' << patterns;
+    }
     const QString joined = all.join(u';');
     return shownName(QT_TRANSLATE_NOOP("tavrenel::app::TForm1", "All")) + QStringLiteral(" (") +
            joined + QStringLiteral(")|") + joined + u'|' + entries.join(u'|');

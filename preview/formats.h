@@ -54,8 +54,11 @@ PictureKind pictureKind(const QString &path);
 
 // The open dialog's filter, "name (patterns)|patterns|…": first "All" with
 // every extension (the entries' patterns in order, then the others), then
-// each format's own entries. `shownName` translates the names.
-QString pictureFilter(const std::function<QString(const char *)> &shownName);
+// each format's own entries, then the `extra` entries (kinds of file that
+// other layers open like a picture, whose patterns "All" takes in too).
+// `shownName` translates the names.
+QString pictureFilter(const std::function<QString(const char *)> &shownName,
+                      std::span<const FilterEntry> extra = {});
 
 // The reader of a kind, over bytes in memory (built-in pictures, tests,
 // fuzzers): the same reader the files go through.

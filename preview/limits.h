@@ -131,5 +131,8 @@ inline constexpr qint64 kMaxAvifPlaneBytes = qint64(96) << 20;
 inline constexpr qint64 kMaxJxlPixels = qint64(1) << 23;
 // The colour profile handed on with the pixels.
 inline constexpr qint64 kMaxJxlProfileBytes = 4 << 20;
+// A project file (.tavrenel): a few hundred bytes of JSON in practice; a
+// longer one is refused before it is parsed.
+inline constexpr qint64 kMaxProjectFileBytes = qint64(1) << 20;
 
 } // namespace tavrenel::preview::limits

@@ -40,9 +40,15 @@ PictureRegion loadPictureRegion(const QString &path, const AreaChooser &choose, 
 
 PlacedPicture loadPlaced(const QString &path, const PlacementChooser &choose, ProfileUse profiles)
 {
+    return loadPlaced(path, choose, profiles, loadPictureRegion);
+}
+
+PlacedPicture loadPlaced(const QString &path, const PlacementChooser &choose, ProfileUse profiles,
+                         const RegionLoader &load)
+{
     Placement placement;
     ColourNote note = ColourNote::None;
-    const PictureRegion region = loadPictureRegion(
+    const PictureRegion region = load(
         path,
         [&](const PictureInfo &info) {
             placement = choose(info);

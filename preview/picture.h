@@ -56,6 +56,14 @@ PlacedPicture loadPlaced(const QString &path, const PlacementChooser &choose,
 PlacedPicture loadPlaced(const QString &path, const Placement &placement = {},
                          ProfileUse profiles = ProfileUse::Ignore);
 
+// How a picture's region is read: loadPictureRegion, or a loader of a layer
+// above that opens more kinds of file the same way.
+using RegionLoader = std::function<PictureRegion(const QString &path, const AreaChooser &choose,
+                                                 ProfileUse profiles, ColourNote *note)>;
+// loadPlaced through another loader.
+PlacedPicture loadPlaced(const QString &path, const PlacementChooser &choose, ProfileUse profiles,
+                         const RegionLoader &load);
+
 // The whole picture at a reduced size, for showing it: reduced by 2, 4 or 8
 // while still at least `bounds` large in one direction (see overviewArea).
 PictureRegion loadOverview(const QString &path, QSize bounds,

@@ -75,6 +75,58 @@
         <translation>Непредвиденная ошибка</translation>
     </message>
     <message>
+        <source>Strip file %1 is not %2 bytes long</source>
+        <translation>Размер файла полосы %1 - не %2 байт</translation>
+    </message>
+    <message>
+        <source>Project file %1 is more than %2 bytes long</source>
+        <translation>Файл проекта %1 длиннее %2 байт</translation>
+    </message>
+    <message>
+        <source>Project file %1 is not valid JSON (at byte %2)</source>
+        <translation>Файл проекта %1 - не правильный JSON (в байте %2)</translation>
+    </message>
+    <message>
+        <source>Project file %1 does not hold a JSON object</source>
+        <translation>Файл проекта %1 не содержит объекта JSON</translation>
+    </message>
+    <message>
+        <source>Project file %1: &quot;%2&quot; is missing</source>
+        <translation>Файл проекта %1: нет ключа &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>Project file %1: &quot;%2&quot; must be one of %3</source>
+        <translation>Файл проекта %1: &quot;%2&quot; должно быть одним из: %3</translation>
+    </message>
+    <message>
+        <source>Project file %1: &quot;%2&quot; must be two numbers [x, y]</source>
+        <translation>Файл проекта %1: &quot;%2&quot; должно быть парой чисел [x, y]</translation>
+    </message>
+    <message>
+        <source>Project file %1: &quot;%2&quot; must be an object</source>
+        <translation>Файл проекта %1: &quot;%2&quot; должно быть объектом</translation>
+    </message>
+    <message>
+        <source>Project file %1: &quot;%2&quot; must be a file name</source>
+        <translation>Файл проекта %1: &quot;%2&quot; должно быть именем файла</translation>
+    </message>
+    <message>
+        <source>Project file %1: &quot;%2&quot; is %3, newer than this program reads</source>
+        <translation>Файл проекта %1: &quot;%2&quot; равно %3 - эта версия новее, чем читает программа</translation>
+    </message>
+    <message>
+        <source>Project file %1: &quot;placement&quot; does not suit the picture: %2</source>
+        <translation>Файл проекта %1: &quot;placement&quot; не подходит к картинке: %2</translation>
+    </message>
+    <message>
+        <source>Project file %1: &quot;%2&quot; must be a whole number from %3 to %4</source>
+        <translation>Файл проекта %1: &quot;%2&quot; должно быть целым числом от %3 до %4</translation>
+    </message>
+    <message>
+        <source>Project file %1: &quot;%2&quot; must be a number from %3 to %4</source>
+        <translation>Файл проекта %1: &quot;%2&quot; должно быть числом от %3 до %4</translation>
+    </message>
+    <message>
         <source>HEIF image is not valid</source>
         <translation>Неверный формат картинки HEIF</translation>
     </message>
@@ -362,8 +414,36 @@ Arrow keys move it by one screen pixel, with Shift by ten.</source>
         <translation>Все</translation>
     </message>
     <message>
-        <source>HEIF Image File</source>
-        <translation>Файл HEIF</translation>
+        <source>Tavrenel Edit projects</source>
+        <translation>Проекты Tavrenel Edit</translation>
+    </message>
+    <message>
+        <source>The project %1 has changes that are not saved. Save them?</source>
+        <translation>В проекте %1 есть несохранённые изменения. Сохранить их?</translation>
+    </message>
+    <message>
+        <source>Open project</source>
+        <translation>Открыть проект</translation>
+    </message>
+    <message>
+        <source>Save project as</source>
+        <translation>Сохранить проект как</translation>
+    </message>
+    <message>
+        <source>Open project…</source>
+        <translation>Открыть проект…</translation>
+    </message>
+    <message>
+        <source>Save project</source>
+        <translation>Сохранить проект</translation>
+    </message>
+    <message>
+        <source>Save project as…</source>
+        <translation>Сохранить проект как…</translation>
+    </message>
+    <message>
+        <source>Skins</source>
+        <translation>Скины</translation>
     </message>
     <message>
         <source>Export preview sheet…</source>
@@ -372,6 +452,10 @@ Arrow keys move it by one screen pixel, with Shift by ten.</source>
     <message>
         <source>Use the picture&apos;s colour profile</source>
         <translation>Использовать цветовой профиль картинки</translation>
+    </message>
+    <message>
+        <source>HEIF Image File</source>
+        <translation>Файл HEIF</translation>
     </message>
     <message>
         <source>AVIF Image File</source>

@@ -205,13 +205,16 @@ TEST_F(BackgroundTest, DialogOpensOnImagesThenOnTheLastChosenFile)
         first.filter,
         QStringLiteral(
             "All "
-            "(*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.heic;*.heif;*.hif;*.avif;*.jxl;*.jpe;*.jfif;*.dib)|"
-            "*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.heic;*.heif;*.hif;*.avif;*.jxl;*.jpe;*.jfif;*.dib|"
+            "(*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.heic;*.heif;*.hif;*.avif;*.jxl;*"
+            ".jpe;*.jfif;*.dib;*.ani)|"
+            "*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.webp;*.tif;*.tiff;*.heic;*.heif;*.hif;*.avif;*.jxl;*."
+            "jpe;*.jfif;*.dib;*.ani|"
             "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
             "PNG Image File (*.png)|*.png|GIF Image File (*.gif)|*.gif|"
             "WebP Image File (*.webp)|*.webp|TIFF Image File (*.tif;*.tiff)|*.tif;*.tiff|"
             "HEIF Image File (*.heic;*.heif;*.hif)|*.heic;*.heif;*.hif|"
-            "AVIF Image File (*.avif)|*.avif|JPEG XL Image File (*.jxl)|*.jxl"));
+            "AVIF Image File (*.avif)|*.avif|JPEG XL Image File (*.jxl)|*.jxl|"
+            "Skins (*.ani)|*.ani"));
     // A cancelled first use leaves nothing to return to.
     EXPECT_EQ(dialogs.pictureRequests[1].initialFile, QString());
     EXPECT_EQ(dialogs.pictureRequests[2].initialFile, path("good.bmp"));

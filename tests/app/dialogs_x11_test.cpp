@@ -3,8 +3,14 @@
 // dialog is already on screen, and the desktop's fonts size the texts.
 #include "app/folderdialog.h"
 #include "app/opendialog.h"
+#include "app/unit1.h"
+#include "export/pipeline.h"
+#include "handset/screenview.h"
+#include "handset/skin.h"
+#include "preview/builtin.h"
 #include "support/cases.h"
 #include "support/fakedialogs.h"
+#include "windowfixture.h"
 
 #include <QDir>
 #include <QFileSystemModel>
@@ -134,6 +140,77 @@ TEST(OpenDialogOnX11, SidebarEntriesAreNotCut)
         EXPECT_LE(sidebar->sizeHintForIndex(entry).width(), sidebar->viewport()->width())
             << entry.data().toString().toStdString();
     }
+}
+
+// The project commands in a real window: Ctrl+O reaches "Open project...",
+// the caption follows the edit, and closing asks about unsaved changes.
+class ProjectOnX11 : public tavrenel::app::testing::MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
+            << "run through tools/with-x11.sh";
+        MainWindowTest::SetUp();
+        showAndActivate();
+    }
+};
+
+TEST_F(ProjectOnX11, WithoutAProjectTheCaptionIsExactAndClosingAsksNothing)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Tavrenel Edit v1.1"));
+    QTest::keyClick(form->titleL, Qt::Key_Right);
+    EXPECT_EQ(form->titleL->value(), 1);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Tavrenel Edit v1.1"));
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(dialogs.questions.empty());
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(ProjectOnX11, CtrlOOpensAProjectAndTheCaptionFollowsTheEdit)
+{
+    using namespace tavrenel;
+    tavrenel::app::testing::writePicture(path("pics/bands.bmp"),
+                                         tavrenel::app::testing::bandsPicture({160, 160}), "bmp");
+    tavrenel::testing::writeFile(
+        path("edit.tavrenel"),
+        R"({"format": "tavrenel-project", "version": 1, "picture": "pics/bands.bmp",
+            "placement": {"turn": 90, "scale": 0.5, "at": [8, 4]},
+            "positions": {"title": 35, "backgrnd": -20, "soft": 60},
+            "pattern": 2, "dithering": "ordered"})");
+    dialogs.projectAnswers.push_back(path("edit.tavrenel"));
+    QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.projectRequests.size(), 1u);
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.join(u'\n').toStdString();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Tavrenel Edit v1.1 \u2014 edit.tavrenel"));
+
+    // The preview: the placed picture's strips at the project's positions,
+    // packed with its dithering only for the save, under pattern 2's menu.
+    const preview::PlacedPicture placed =
+        handset::loadPlaced(path("pics/bands.bmp"), preview::Placement{90, 0.5, QPointF(8, 4)});
+    const QImage expected =
+        handset::shownScreen(exporting::stripsAt(placed.screen, {35, -20, 60}),
+                             preview::overlayPattern(1), false, handset::Dithering::Ordered);
+    EXPECT_TRUE(form->Imag->picture() == expected);
+    QTest::qWait(100);
+    EXPECT_TRUE(form->Imag->grab().toImage().convertToFormat(QImage::Format_RGB32) ==
+                expected.convertToFormat(QImage::Format_RGB32));
+
+    form->softL->setFocus();
+    QTest::keyClick(form->softL, Qt::Key_Left);
+    EXPECT_EQ(form->softL->value(), 59);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Tavrenel Edit v1.1 \u2014 edit.tavrenel*"));
+
+    // Closing asks; Cancel keeps the window, Discard lets it close.
+    dialogs.unsavedAnswers.push_back(tavrenel::app::UnsavedChoice::Cancel);
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    dialogs.unsavedAnswers.push_back(tavrenel::app::UnsavedChoice::Discard);
+    EXPECT_TRUE(form->close());
+    ASSERT_EQ(dialogs.questions.size(), 2u);
+    EXPECT_EQ(
+        dialogs.questions[0].text,
+        QStringLiteral("The project edit.tavrenel has changes that are not saved. Save them?"));
 }
 
 } // namespace

@@ -125,7 +125,20 @@ INSTANTIATE_TEST_SUITE_P(
         ReachCase{"Save", {Qt::Key_Down, Qt::Key_Return}, "N7"},
         ReachCase{
             "ExportPreviewSheet", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, "ExportSheet1"},
-        ReachCase{"Exit", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, "N9"},
+        ReachCase{"OpenProject",
+                  {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
+                  "OpenProject1"},
+        ReachCase{"SaveProject",
+                  {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
+                  "SaveProject1"},
+        ReachCase{
+            "SaveProjectAs",
+            {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
+            "SaveProjectAs1"},
+        ReachCase{"Exit",
+                  {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
+                   Qt::Key_Down, Qt::Key_Return},
+                  "N9"},
         // A menu reached with Left or Right opens with its first command
         // active; disabled ones ("Redo" here) are passed over.
         ReachCase{"Undo", {Qt::Key_Right, Qt::Key_Return}, "Undo1"},

@@ -151,5 +151,45 @@ TEST(Russian, UnknownMessageUnchanged)
               QStringLiteral("Ошибка записи в поток"));
 }
 
+struct RussianMessageCase
+{
+    const char *desc;
+    const char *message;
+    const char *russian;
+};
+
+class RussianMessages : public ::testing::TestWithParam<RussianMessageCase>
+{
+};
+
+// Messages with several parts: each part goes to its place, and a name that
+// holds "%2" or the form's own words stays as it is.
+TEST_P(RussianMessages, PartsGoToTheirPlaces)
+{
+    installTranslations(*QCoreApplication::instance(), {QStringLiteral("ru_RU")});
+    EXPECT_EQ(translatedMessage(QString::fromUtf8(GetParam().message)),
+              QString::fromUtf8(GetParam().russian));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Russian, RussianMessages,
+    ::testing::Values(
+        RussianMessageCase{"StripSize", "Strip file /s/soft0.ani is not 4608 bytes long",
+                           "Размер файла полосы /s/soft0.ani - не 4608 байт"},
+        RussianMessageCase{"WholeNumber",
+                           "Project file /p/a.tavrenel: \"positions.soft\" must be a whole "
+                           "number from -200 to 200",
+                           "Файл проекта /p/a.tavrenel: \"positions.soft\" должно быть целым "
+                           "числом от -200 до 200"},
+        RussianMessageCase{"NameHoldsAPlaceholder",
+                           "Project file /p/%2 %1.tavrenel: \"pattern\" is missing",
+                           "Файл проекта /p/%2 %1.tavrenel: нет ключа \"pattern\""},
+        RussianMessageCase{"NewerVersion",
+                           "Project file /p/a.tavrenel: \"version\" is 2, newer than this "
+                           "program reads",
+                           "Файл проекта /p/a.tavrenel: \"version\" равно 2 - эта версия новее, "
+                           "чем читает программа"}),
+    tavrenel::testing::caseName);
+
 } // namespace
 } // namespace tavrenel::app

@@ -502,3 +502,65 @@ TEST(PlacementOptions, ChooseOnceTheHeaderIsRead)
 }
 
 } // namespace
+
+namespace {
+
+// --project in place of the PICTURE, and which options the line gave.
+struct ProjectParseCase
+{
+    const char *desc;
+    QStringList arguments;
+    const char *expected; // "project <file> given=<names>" or "usage: ..."
+};
+
+QString describeProject(const CommandLine &command)
+{
+    if (const auto *e = std::get_if<ExportRequest>(&command)) {
+        QStringList given = e->given;
+        given.sort();
+        return QStringLiteral("project %1 picture=%2 given=%3")
+            .arg(e->project, e->picture, given.join(','));
+    }
+    return describe(command);
+}
+
+class ParseProject : public ::testing::TestWithParam<ProjectParseCase>
+{
+};
+
+TEST_P(ParseProject, Reads)
+{
+    const ProjectParseCase &c = GetParam();
+    EXPECT_EQ(describeProject(parseCommandLine(c.arguments)), QString::fromLatin1(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ParseProject,
+    ::testing::Values(
+        ProjectParseCase{
+            "Alone", {"--project", "p.tavrenel"}, "project p.tavrenel picture= given=project"},
+        ProjectParseCase{"WithOptions",
+                         {"--soft=-5", "--project", "p.tavrenel", "--fit", "--out", "o"},
+                         "project p.tavrenel picture= given=fit,out,project,soft"},
+        ProjectParseCase{"PictureToo",
+                         {"--project", "p.tavrenel", "a.jpg"},
+                         "usage: --project takes no PICTURE"},
+        ProjectParseCase{"NoValue", {"a.jpg", "--project"}, "usage: --project needs a value"},
+        ProjectParseCase{"EmptyValue", {"--project", ""}, "usage: --project needs a value"},
+        ProjectParseCase{"WithDecode",
+                         {"--decode", "a.ani", "--png", "a.png", "--project", "p.tavrenel"},
+                         "usage: --decode does not go with --project"},
+        ProjectParseCase{"PictureOnlyGivesNoProject",
+                         {"--pattern", "2", "a/title1.ani"},
+                         "project  picture=a/title1.ani given=pattern"}),
+    tavrenel::testing::caseName);
+
+// The project is read by the run: no output may be the same file.
+TEST(ParseProjectClash, PreviewOverTheProjectIsRefused)
+{
+    EXPECT_EQ(describe(parseCommandLine({"--project", "p.tavrenel", "--preview", "./p.tavrenel"})),
+              QStringLiteral("usage: --project names the same file as --preview: ") +
+                  QDir::toNativeSeparators(QDir::current().absoluteFilePath("p.tavrenel")));
+}
+
+} // namespace

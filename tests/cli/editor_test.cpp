@@ -156,3 +156,87 @@ TEST(EditorAndExportPlaced, WriteTheSameFiles)
 }
 
 } // namespace
+
+namespace {
+
+struct ProjectSaveCase
+{
+    const char *desc;
+    preview::Placement placement;
+    int title, backgrnd, soft;
+    QAction *app::TForm1::*pattern;
+    QAction *app::TForm1::*dithering;
+};
+
+class EditorProjectAndExport : public ::testing::TestWithParam<ProjectSaveCase>
+{
+};
+
+// The editor's "Save project" holds exactly what its "Save" writes:
+// tavrenel-export --project renders it to the same bytes.
+TEST_P(EditorProjectAndExport, ProjectRendersToTheSavedFiles)
+{
+    const ProjectSaveCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *folder : {"program/Images", "editor", "cli", "projects"})
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(folder)));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRENEL_SOURCE_DIR "/assets/Images/xp_blue.jpg"),
+                            dir.filePath("program/Images/xp_blue.jpg")));
+
+    app::testing::FakeDialogs dialogs;
+    dialogs.pictureAnswers.push_back(kPicture);
+    dialogs.folderAnswers.push_back(dir.filePath("editor"));
+    // Typed without the extension: the editor adds it.
+    dialogs.projectAnswers.push_back(dir.filePath("projects/mine"));
+    app::TForm1 form(dialogs, dir.filePath("program") + "/");
+    form.N15->trigger();
+    form.applyPlacement(c.placement);
+    form.titleL->setValue(c.title);
+    form.backgrndL->setValue(c.backgrnd);
+    form.softL->setValue(c.soft);
+    (form.*c.pattern)->trigger();
+    (form.*c.dithering)->trigger();
+    form.N7->trigger();           // "Save (backgrnd, soft, title)"
+    form.SaveProject1->trigger(); // no project yet: "Save project as..."
+    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.join('\n').toStdString();
+    ASSERT_EQ(entries(dir.filePath("projects")), QStringList{"mine.tavrenel"});
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Tavrenel Edit v1.1 \u2014 mine.tavrenel"));
+
+    QProcess cli;
+    cli.setWorkingDirectory(dir.path());
+    cli.start(QStringLiteral(TAVRENEL_EXPORT),
+              {"--project", dir.filePath("projects/mine.tavrenel"), "--out", "cli"});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    const QStringList files = entries(dir.filePath("editor"));
+    ASSERT_EQ(files.size(), 3);
+    EXPECT_EQ(entries(dir.filePath("cli")), files);
+    for (const QString &name : files)
+        EXPECT_TRUE(readFile(dir.filePath("editor/" + name)) ==
+                    readFile(dir.filePath("cli/" + name)))
+            << name.toStdString();
+}
+
+using app::TForm1;
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, EditorProjectAndExport,
+    ::testing::Values(ProjectSaveCase{"Defaults", {}, 0, 0, 0, &TForm1::sx0, &TForm1::None1},
+                      ProjectSaveCase{"TurnedAndScaled",
+                                      {90, 0.7, QPointF(-10.5, 20)},
+                                      50,
+                                      -50,
+                                      0,
+                                      &TForm1::sx2,
+                                      &TForm1::Ordered881},
+                      ProjectSaveCase{"ThirdScaleDiffusion",
+                                      {270, 1.0 / 3, QPointF(3.25, -1.0 / 7)},
+                                      -120,
+                                      35,
+                                      200,
+                                      &TForm1::sx3,
+                                      &TForm1::Errordiffusion1}),
+    tavrenel::testing::caseName);
+
+} // namespace

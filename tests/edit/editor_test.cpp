@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 namespace tavrenel::edit {
@@ -467,6 +468,100 @@ TEST_F(EditorTest, PictureStepsKeepOnlyTheScreens)
     EXPECT_TRUE(editor.edit().picture == bands());
     editor.redo();
     EXPECT_TRUE(editor.edit().picture == white());
+}
+
+// A whole edit taken at once (a project opened, a skin with its pattern):
+// one step, whatever it changes, and undo puts every slice back.
+struct TakeEditCase
+{
+    const char *desc;
+    std::array<int, 3> positions;
+    int pattern;
+    Dithering dithering;
+    bool newPicture;
+    // The title strip's first pixel afterwards (bands: red).
+    QRgb titlePixel;
+};
+
+class TakeEdit : public ::testing::TestWithParam<TakeEditCase>
+{
+};
+
+TEST_P(TakeEdit, IsOneStepThatUndoesWhole)
+{
+    const TakeEditCase &c = GetParam();
+    Editor editor;
+    editor.startWith(white());
+    editor.setPosition(Strip::Backgrnd, 30);
+    editor.setHandsetColours(true);
+    const Edit before = editor.edit();
+    const int stepsBefore = editor.history().count();
+    QSignalSpy changed(&editor, &Editor::changed);
+
+    Edit next = before;
+    if (c.newPicture)
+        next.picture = bands();
+    next.positions = c.positions;
+    next.pattern = c.pattern;
+    next.dithering = c.dithering;
+    next.handsetColours = false; // a view flag: not taken
+    editor.takeEdit(next, QStringLiteral("Open project"));
+
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(editor.history().count(), stepsBefore + 1);
+    EXPECT_EQ(editor.history().undoText(), QStringLiteral("Open project"));
+    EXPECT_EQ(editor.edit().positions, c.positions);
+    EXPECT_EQ(editor.edit().pattern, c.pattern);
+    EXPECT_EQ(editor.edit().dithering, c.dithering);
+    EXPECT_TRUE(editor.edit().handsetColours);
+    EXPECT_EQ(editor.strips().adjusted(Strip::Title).pixel(0, 0), c.titlePixel);
+
+    editor.undo();
+    EXPECT_TRUE(editor.edit() == before);
+    EXPECT_EQ(editor.strips().adjusted(Strip::Title).pixel(0, 0), kWhite);
+    EXPECT_EQ(editor.history().count(), stepsBefore + 1);
+    editor.redo();
+    EXPECT_EQ(editor.edit().positions, c.positions);
+    EXPECT_EQ(editor.edit().pattern, c.pattern);
+    EXPECT_EQ(editor.strips().adjusted(Strip::Title).pixel(0, 0), c.titlePixel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, TakeEdit,
+    ::testing::Values(
+        TakeEditCase{"EverySlice", {50, 0, -10}, 2, Dithering::Ordered, true, kRedAtPlus50},
+        TakeEditCase{"PositionsOnly", {-200, 30, 0}, 0, Dithering::None, false, kWhiteAtMinus200},
+        TakeEditCase{"PictureAndPatternOnly", {0, 30, 0}, 3, Dithering::None, true, kRed}),
+    tavrenel::testing::caseName);
+
+TEST(TakeEditSame, EqualEditIsNoStep)
+{
+    Editor editor;
+    editor.startWith(bands());
+    QSignalSpy changed(&editor, &Editor::changed);
+    Edit same = editor.edit();
+    same.handsetColours = true; // the view flag is not compared
+    editor.takeEdit(same, QStringLiteral("Open project"));
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(editor.history().count(), 0);
+}
+
+// A skin brings its pattern: one "Background picture" step with both.
+TEST(TakePictureWithPattern, PatternJoinsThePicturesStep)
+{
+    Editor editor;
+    editor.startWith(white());
+    editor.takePicture(bands(), 2);
+    EXPECT_EQ(editor.edit().pattern, 2);
+    EXPECT_EQ(editor.history().count(), 1);
+    EXPECT_EQ(editor.history().undoText(), QStringLiteral("Background picture"));
+    editor.undo();
+    EXPECT_EQ(editor.edit().pattern, 0);
+    EXPECT_TRUE(editor.edit().picture == white());
+    // The pattern already selected: a plain picture step.
+    editor.takePicture(bands(), 0);
+    EXPECT_EQ(editor.history().count(), 1);
+    EXPECT_EQ(editor.edit().pattern, 0);
 }
 
 } // namespace

@@ -30,10 +30,15 @@ public:
     std::deque<std::optional<QString>> pictureAnswers;
     std::deque<std::optional<QString>> folderAnswers;
     std::deque<std::optional<QString>> saveFileAnswers;
+    std::deque<std::optional<QString>> projectAnswers;
+    // With none left the question reads as cancelled.
+    std::deque<UnsavedChoice> unsavedAnswers;
 
     std::vector<OpenPictureRequest> pictureRequests;
     std::vector<FolderRequest> folderRequests;
     std::vector<SaveFileRequest> saveFileRequests;
+    std::vector<ProjectFileRequest> projectRequests;
+    std::vector<Information> questions;  // "save the changes?" asked
     std::vector<QWidget *> folderOwners; // the owner of each folder request, in step
     QStringList errors;
     std::vector<Information> informations;
@@ -88,6 +93,22 @@ public:
         modalDialogs.push_back(dialog->objectName());
         if (onModal)
             onModal(dialog);
+    }
+
+    std::optional<QString> chooseProjectFile(QWidget *, const ProjectFileRequest &request) override
+    {
+        projectRequests.push_back(request);
+        return next(projectAnswers);
+    }
+
+    UnsavedChoice askUnsaved(QWidget *owner, const QString &caption, const QString &text) override
+    {
+        questions.push_back({caption, text, owner});
+        if (unsavedAnswers.empty())
+            return UnsavedChoice::Cancel;
+        const UnsavedChoice answer = unsavedAnswers.front();
+        unsavedAnswers.pop_front();
+        return answer;
     }
 
 private:
