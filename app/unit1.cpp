@@ -14,10 +14,12 @@
 #include "preview/picture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMimeData>
 #include <QScreen>
@@ -66,6 +68,13 @@ TForm1::TForm1(Dialogs &dialogs, QString programFolder, QWidget *parent)
         m_stale = true;
         if (m_running == 0)
             run([] {});
+    });
+
+    m_loader.setBusyWidget(Imag);
+    connect(&m_loader, &DecodeWorker::idle, this, [this] {
+        if (m_holdInput)
+            qApp->removeEventFilter(this);
+        m_holdInput = false;
     });
 
     run([this] { FormCreate(); });
@@ -230,8 +239,56 @@ void TForm1::loadBackground(const QString &path)
     // Read in full before anything is touched: a picture that fails to load
     // leaves the thumbnail, the strips and the preview with the last good
     // one. The step keeps only the placed screen, so undo never reads a file.
-    const preview::PlacedPicture picture = preview::loadPlaced(path);
-    m_editor.takePicture({path, picture.placement, picture.screen});
+    // The window keeps painting while the picture decodes, but takes no
+    // input until it has arrived, so the commands come in the order the user
+    // gave them, as if the load had been instant.
+    if (!m_holdInput)
+        qApp->installEventFilter(this);
+    m_holdInput = true;
+    m_loader.request<preview::PlacedPicture>(
+        [path] { return preview::loadPlaced(path); },
+        [this, path](Decoded<preview::PlacedPicture> decoded) {
+            run([&] {
+                const preview::PlacedPicture picture = decoded.take();
+                m_editor.takePicture({path, picture.placement, picture.screen});
+            });
+        });
+}
+
+bool TForm1::isOwnInput(QObject *receiver) const
+{
+    // An action or shortcut belongs to the window of the widget it lies in.
+    QObject *object = receiver;
+    while (object && !object->isWidgetType())
+        object = object->parent();
+    return object && static_cast<QWidget *>(object)->window() == this;
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_holdInput || !m_loader.busy())
+        return QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && isOwnInput(watched)) {
+            m_loader.drop();
+            return true;
+        }
+        [[fallthrough]];
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        if (isOwnInput(watched))
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::applyPlacement(const preview::Placement &placement)
@@ -278,16 +335,28 @@ void TForm1::PlacePicture1Click()
     connect(&dialog, &PlaceDialog::placementChanged, this,
             [&](const preview::Placement &placement, bool settled) {
                 run([&] {
-                    if (!settled) {
-                        m_editor.tryPlacement(placement,
-                                              preview::placeOnScreen(overview, placement));
+                    // A settled placement asked for before is no longer wanted.
+                    m_loader.drop();
+                    m_editor.tryPlacement(placement, preview::placeOnScreen(overview, placement));
+                    if (!settled)
                         return;
-                    }
-                    exact = {placement, preview::loadPlaced(before.path, placement)};
-                    m_editor.tryPlacement(exact.placed.placement, exact.placed.screen);
+                    // The exact pixels decode meanwhile and replace the
+                    // overview's when they arrive.
+                    m_loader.request<preview::PlacedPicture>(
+                        [path = before.path, placement] {
+                            return preview::loadPlaced(path, placement);
+                        },
+                        [&, placement](Decoded<preview::PlacedPicture> decoded) {
+                            run([&] {
+                                exact = {placement, decoded.take()};
+                                m_editor.tryPlacement(exact.placed.placement, exact.placed.screen);
+                            });
+                        });
                 });
             });
     m_dialogs.execModal(&dialog);
+    // A decode still out ends unseen: its handler would outlive the dialog.
+    m_loader.drop();
     if (dialog.result() != QDialog::Accepted) {
         m_editor.tryPlacement(before.placement, before.screen);
         return;
@@ -381,8 +450,8 @@ void TForm1::Zoom1Click()
     if (!m_zoom) {
         m_zoom = new ZoomWindow(this);
         // Beside the main window where the screen has room, so neither hides
-        // the other.
-        moveBeside(*m_zoom, m_zoom->size(), std::nullopt);
+        // the other. Its frame is taken to be as wide as this window's.
+        moveBeside(*m_zoom, m_zoom->size() + (frameGeometry().size() - size()), std::nullopt);
     }
     m_zoom->show();
     m_zoom->raise();

@@ -24,6 +24,7 @@
 // Button1Click, N7Click...
 
 #include "app/brightnessslider.h"
+#include "app/decodeworker.h"
 #include "app/dialogs.h"
 #include "app/picturebox.h"
 #include "edit/editor.h"
@@ -163,6 +164,12 @@ public:
     // The View menu's choices, as its items make them.
     void setDithering(handset::Dithering dithering) { m_editor.setDithering(dithering); }
     void setHandsetColours(bool on) { m_editor.setHandsetColours(on); }
+    // True while a picture the user chose (by the dialog or a drop) or a
+    // settled placement decodes: the result is taken, or its failure
+    // reported, once it arrives. Meanwhile the window paints but takes no
+    // input, except Escape, which stops the loading with nothing changed.
+    bool loading() const { return m_loader.busy(); }
+    DecodeWorker &loader() { return m_loader; }
     // The Zoom window once it has been opened, else null.
     ZoomWindow *zoomWindow() const { return m_zoom; }
 
@@ -176,6 +183,7 @@ public:
     template <typename Body> void run(Body &&body);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -190,9 +198,13 @@ private:
     // and the check marks, the enabled items and the history's texts, the
     // screen's holder and thumbnail (CopyImag) and the preview (imagRefresh).
     void refresh();
-    // Reads a picture file, placed at the default, and takes it as the
-    // picture in use. A load that fails throws before anything has changed.
+    // Reads a picture file, placed at the default, on the decode worker and
+    // takes it as the picture in use once it arrives. A load that fails is
+    // reported then, with nothing changed; a later load replaces it.
     void loadBackground(const QString &path);
+    // Whether an input event is for one of this window's own widgets or
+    // actions (not the Zoom window's, not a dialog's).
+    bool isOwnInput(QObject *receiver) const;
     void selectPattern(int index);
     void adjustStrip(preview::Strip strip, const BrightnessSlider *slider);
     // Moves a window of `size` beside this one (placeBeside in beside.h).
@@ -214,6 +226,11 @@ private:
     bool m_stale = true;
     // The picture openi and backgr show.
     edit::Picture m_shownPicture;
+    // Pictures decode here, off the window's thread; the last member, so it
+    // ends (waiting for a running decode) before anything its handlers use.
+    DecodeWorker m_loader;
+    // The window's input is held back while a chosen picture loads.
+    bool m_holdInput = false;
 };
 
 template <typename Body> void TForm1::run(Body &&body)

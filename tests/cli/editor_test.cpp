@@ -6,6 +6,8 @@
 #include "support/files.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -24,6 +26,16 @@ namespace {
 
 using tavrenel::testing::entries;
 using tavrenel::testing::readFile;
+
+// The editor decodes a chosen picture off its window's thread: lets its
+// event loop run until the picture has been taken.
+bool waitForPicture(const app::TForm1 &form)
+{
+    const QDeadlineTimer deadline(20000);
+    while (form.loading() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return !form.loading();
+}
 
 const QString kPicture = QStringLiteral(TAVRENEL_TEST_DATA "/skin.bmp");
 const QString kGoldenFolder = QStringLiteral(TAVRENEL_SOURCE_DIR "/tests/export/data");
@@ -65,7 +77,8 @@ TEST_P(EditorAndExport, WriteTheSameFiles)
     const std::vector<QAction *> patterns{form.sx0, form.sx1, form.sx2, form.sx3};
     patterns[std::size_t(c.pattern - 1)]->trigger();
     form.N15->trigger(); // "Background images"
-    form.N7->trigger();  // "Save (backgrnd, soft, title)"
+    ASSERT_TRUE(waitForPicture(form));
+    form.N7->trigger(); // "Save (backgrnd, soft, title)"
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_EQ(dialogs.informations.size(), 1u);
 
@@ -137,6 +150,7 @@ TEST(EditorAndExportPlaced, WriteTheSameFiles)
         app::TForm1 form(dialogs, dir.filePath("program") + "/");
         form.backgrndL->setValue(-30);
         form.N15->trigger();
+        ASSERT_TRUE(waitForPicture(form));
         form.applyPlacement(c.placement);
         form.N7->trigger();
         ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.join(u'\n').toStdString();
