@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMenu>
 #include <QMimeData>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -45,7 +46,10 @@ std::optional<QString> droppedPicture(const QMimeData *data)
 }
 
 TForm1::TForm1(Dialogs &dialogs, QString programFolder, QWidget *parent)
-    : QMainWindow(parent), m_dialogs(dialogs), m_programFolder(std::move(programFolder))
+    : QMainWindow(parent), m_dialogs(dialogs), m_programFolder(std::move(programFolder)),
+      m_readPlaced([](const QString &path, const preview::Placement &placement) {
+          return preview::loadPlaced(path, placement);
+      })
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
@@ -90,7 +94,7 @@ void TForm1::FormCreate()
     // than leaving the window half made.
     const QString path = m_programFolder + QString::fromLatin1(kDefaultBackground);
     try {
-        const preview::PlacedPicture background = preview::loadPlaced(path);
+        const preview::PlacedPicture background = m_readPlaced(path, {});
         m_editor.startWith({path, background.placement, background.screen});
     } catch (...) {
         reportFailure(std::current_exception());
@@ -246,7 +250,7 @@ void TForm1::loadBackground(const QString &path)
         qApp->installEventFilter(this);
     m_holdInput = true;
     m_loader.request<preview::PlacedPicture>(
-        [path] { return preview::loadPlaced(path); },
+        [path, read = m_readPlaced] { return read(path, {}); },
         [this, path](Decoded<preview::PlacedPicture> decoded) {
             run([&] {
                 const preview::PlacedPicture picture = decoded.take();
@@ -257,11 +261,16 @@ void TForm1::loadBackground(const QString &path)
 
 bool TForm1::isOwnInput(QObject *receiver) const
 {
-    // An action or shortcut belongs to the window of the widget it lies in.
-    QObject *object = receiver;
-    while (object && !object->isWidgetType())
-        object = object->parent();
-    return object && static_cast<QWidget *>(object)->window() == this;
+    // Widgets, actions and shortcuts below this window, its menus included,
+    // but not those of a window of its own (the Zoom window, a dialog).
+    for (const QObject *object = receiver; object; object = object->parent()) {
+        if (object == this)
+            return true;
+        if (object->isWidgetType() && static_cast<const QWidget *>(object)->isWindow() &&
+            !qobject_cast<const QMenu *>(object))
+            return false;
+    }
+    return false;
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
@@ -296,7 +305,7 @@ void TForm1::applyPlacement(const preview::Placement &placement)
     const QString &path = m_editor.edit().picture.path;
     if (path.isEmpty())
         return;
-    const preview::PlacedPicture placed = preview::loadPlaced(path, placement);
+    const preview::PlacedPicture placed = m_readPlaced(path, placement);
     m_editor.setPlacement(placed.placement, placed.screen);
 }
 
@@ -343,8 +352,8 @@ void TForm1::PlacePicture1Click()
                     // The exact pixels decode meanwhile and replace the
                     // overview's when they arrive.
                     m_loader.request<preview::PlacedPicture>(
-                        [path = before.path, placement] {
-                            return preview::loadPlaced(path, placement);
+                        [path = before.path, placement, read = m_readPlaced] {
+                            return read(path, placement);
                         },
                         [&, placement](Decoded<preview::PlacedPicture> decoded) {
                             run([&] {
@@ -365,7 +374,7 @@ void TForm1::PlacePicture1Click()
     // time to settle is read now.
     try {
         if (exact.asked != dialog.placement())
-            exact = {dialog.placement(), preview::loadPlaced(before.path, dialog.placement())};
+            exact = {dialog.placement(), m_readPlaced(before.path, dialog.placement())};
     } catch (...) {
         m_editor.tryPlacement(before.placement, before.screen);
         throw;

@@ -28,6 +28,7 @@
 #include "app/dialogs.h"
 #include "app/picturebox.h"
 #include "edit/editor.h"
+#include "preview/picture.h"
 #include "preview/placement.h"
 
 #include <QMainWindow>
@@ -35,6 +36,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -169,7 +171,13 @@ public:
     // reported, once it arrives. Meanwhile the window paints but takes no
     // input, except Escape, which stops the loading with nothing changed.
     bool loading() const { return m_loader.busy(); }
-    DecodeWorker &loader() { return m_loader; }
+    // How the window reads a picture file and places it on the screen
+    // (preview::loadPlaced); a test puts in a slow one. It runs on the decode
+    // worker's thread for the pictures the user chooses and the settled
+    // placements, on the window's own for the rest.
+    using PlacedReader = std::function<preview::PlacedPicture(const QString &path,
+                                                              const preview::Placement &placement)>;
+    void setPlacedReader(PlacedReader reader) { m_readPlaced = std::move(reader); }
     // The Zoom window once it has been opened, else null.
     ZoomWindow *zoomWindow() const { return m_zoom; }
 
@@ -226,11 +234,12 @@ private:
     bool m_stale = true;
     // The picture openi and backgr show.
     edit::Picture m_shownPicture;
+    PlacedReader m_readPlaced;
+    // The window's input is held back while a chosen picture loads.
+    bool m_holdInput = false;
     // Pictures decode here, off the window's thread; the last member, so it
     // ends (waiting for a running decode) before anything its handlers use.
     DecodeWorker m_loader;
-    // The window's input is held back while a chosen picture loads.
-    bool m_holdInput = false;
 };
 
 template <typename Body> void TForm1::run(Body &&body)
