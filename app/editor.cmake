@@ -5,6 +5,7 @@ add_library(tavrenel_app STATIC
     fonts.h fonts.cpp
     qtdialogs.h qtdialogs.cpp
     picturebox.h picturebox.cpp
+    decodeworker.h decodeworker.cpp
     brightnessslider.h brightnessslider.cpp
     opendialog.h opendialog.cpp
     placedialog.h placedialog.cpp
@@ -13,7 +14,7 @@ add_library(tavrenel_app STATIC
     beside.h beside.cpp
     screenview.h screenview.cpp
     unit1.h unit1.cpp form1layout.cpp
-    zoomwindow.h zoomwindow.cpp)
+    zoomwindow.h zoomwindow.cpp elidedlabel.h elidedlabel.cpp)
 target_link_libraries(tavrenel_app
     PUBLIC tavrenel_edit tavrenel_assets Qt6::Widgets
     PRIVATE tavrenel_warnings)

@@ -98,25 +98,43 @@ PicturePreviewPane::PicturePreviewPane(QWidget *parent) : QWidget(parent)
     column->addWidget(previewButton, 0, Qt::AlignLeft);
     column->addStretch();
     connect(previewButton, &QPushButton::clicked, this, [this] { openPreviewWindow(); });
+    m_decoder.setBusyWidget(pictureView);
     showNone();
 }
 
 void PicturePreviewPane::showFile(const QString &path)
 {
-    QSize size;
-    // Read at the screen's own resolution, so the picture stays sharp at any
-    // device pixel ratio.
-    const qreal ratio = devicePixelRatioF();
-    const QImage picture =
-        path.isEmpty() ? QImage() : readPictureToFit(path, deviceSize(kViewSize, ratio), &size);
-    if (picture.isNull()) {
+    if (path.isEmpty()) {
+        m_decoder.drop();
         showNone();
         return;
     }
-    m_path = path;
-    pictureLabel->setText(QStringLiteral(" (%1x%2)").arg(size.width()).arg(size.height()));
-    pictureView->setPixmap(devicePixmap(picture, size, ratio));
-    previewButton->setEnabled(true);
+    // Read at the screen's own resolution, so the picture stays sharp at any
+    // device pixel ratio.
+    const qreal ratio = devicePixelRatioF();
+    struct Fitted
+    {
+        QImage picture;
+        QSize size;
+    };
+    m_decoder.request<Fitted>(
+        [path, bounds = deviceSize(kViewSize, ratio)] {
+            Fitted fitted;
+            fitted.picture = readPictureToFit(path, bounds, &fitted.size);
+            return fitted;
+        },
+        [this, path, ratio](Decoded<Fitted> decoded) {
+            const Fitted fitted = decoded.take(); // readPictureToFit throws nothing
+            if (fitted.picture.isNull()) {
+                showNone();
+                return;
+            }
+            m_path = path;
+            pictureLabel->setText(
+                QStringLiteral(" (%1x%2)").arg(fitted.size.width()).arg(fitted.size.height()));
+            pictureView->setPixmap(devicePixmap(fitted.picture, fitted.size, ratio));
+            previewButton->setEnabled(true);
+        });
 }
 
 void PicturePreviewPane::showNone()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/decodeworker.h"
 #include "app/dialogs.h"
 #include "handset/skin.h"
 #include "preview/picture.h"
@@ -36,7 +37,12 @@ public:
     explicit PicturePreviewPane(QWidget *parent = nullptr);
 
     // Shows the file, or "(None)" when it is no picture this pane can read.
+    // The picture decodes off the dialog's thread and shows once it
+    // arrives; the last file asked for wins. Until then the pane keeps what
+    // it showed, and shows the busy cursor if the decode takes a while.
     void showFile(const QString &path);
+    // True while a picture asked for is still decoding.
+    bool isLoading() const { return m_decoder.busy(); }
 
     QLabel *pictureLabel = nullptr;       // " (WxH)" or "Picture:"
     QLabel *pictureView = nullptr;        // the scaled picture or "(None)"
@@ -47,6 +53,7 @@ private:
     void openPreviewWindow();
 
     QString m_path;
+    DecodeWorker m_decoder;
 };
 
 // Reads a picture for display only, through the program's own loader (the

@@ -17,14 +17,17 @@
 #include "preview/picture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QMimeData>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -49,7 +52,11 @@ std::optional<QString> droppedPicture(const QMimeData *data)
 }
 
 TForm1::TForm1(Dialogs &dialogs, QString programFolder, QWidget *parent)
-    : QMainWindow(parent), m_dialogs(dialogs), m_programFolder(std::move(programFolder))
+    : QMainWindow(parent), m_dialogs(dialogs), m_programFolder(std::move(programFolder)),
+      m_readPlaced([](const QString &path, const preview::Placement &placement,
+                      preview::ProfileUse profiles) {
+          return handset::loadPlaced(path, placement, profiles);
+      })
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
@@ -74,6 +81,13 @@ TForm1::TForm1(Dialogs &dialogs, QString programFolder, QWidget *parent)
             run([] {});
     });
 
+    m_loader.setBusyWidget(Imag);
+    connect(&m_loader, &DecodeWorker::idle, this, [this] {
+        if (m_holdInput)
+            qApp->removeEventFilter(this);
+        m_holdInput = false;
+    });
+
     run([this] { FormCreate(); });
 }
 
@@ -87,7 +101,8 @@ void TForm1::FormCreate()
     // than leaving the window half made.
     const QString path = m_programFolder + QString::fromLatin1(kDefaultBackground);
     try {
-        const preview::PlacedPicture background = handset::loadPlaced(path);
+        const preview::PlacedPicture background =
+            m_readPlaced(path, {}, preview::ProfileUse::Ignore);
         m_editor.startWith({path, background.placement, background.screen});
     } catch (...) {
         reportFailure(std::current_exception());
@@ -247,17 +262,71 @@ void TForm1::loadBackground(const QString &path)
     // Read in full before anything is touched: a picture that fails to load
     // leaves the thumbnail, the strips and the preview with the last good
     // one. The step keeps only the placed screen, so undo never reads a file.
+    // The window keeps painting while the picture decodes, but takes no
+    // input until it has arrived, so the commands come in the order the user
+    // gave them, as if the load had been instant.
+    if (!m_holdInput)
+        qApp->installEventFilter(this);
+    m_holdInput = true;
     // The picture is read with its colour profile when the item is checked.
     const edit::Picture &inUse = m_editor.edit().picture;
-    const preview::PlacedPicture picture =
-        handset::loadPlaced(path, preview::Placement{}, inUse.profileUse());
-    // A skin's strip file brings the skin's pattern along.
-    m_editor.takePicture(
-        {path, picture.placement, picture.screen, inUse.colourProfile, picture.colourNote},
-        handset::skinPattern(path));
-    // The edit no longer comes from the project file.
-    m_projectPath.clear();
-    m_stale = true;
+    m_loader.request<preview::PlacedPicture>(
+        [path, profiles = inUse.profileUse(), read = m_readPlaced] {
+            return read(path, {}, profiles);
+        },
+        [this, path, colourProfile = inUse.colourProfile](Decoded<preview::PlacedPicture> decoded) {
+            run([&] {
+                const preview::PlacedPicture picture = decoded.take();
+                // A skin's strip file brings the skin's pattern along.
+                m_editor.takePicture(
+                    {path, picture.placement, picture.screen, colourProfile, picture.colourNote},
+                    handset::skinPattern(path));
+                // The edit no longer comes from the project file.
+                m_projectPath.clear();
+                m_stale = true;
+            });
+        });
+}
+
+bool TForm1::isOwnInput(QObject *receiver) const
+{
+    // Widgets, actions and shortcuts below this window, its menus included,
+    // but not those of a window of its own (the Zoom window, a dialog).
+    for (const QObject *object = receiver; object; object = object->parent()) {
+        if (object == this)
+            return true;
+        if (object->isWidgetType() && static_cast<const QWidget *>(object)->isWindow() &&
+            !qobject_cast<const QMenu *>(object))
+            return false;
+    }
+    return false;
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_holdInput || !m_loader.busy())
+        return QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && isOwnInput(watched)) {
+            m_loader.drop();
+            return true;
+        }
+        [[fallthrough]];
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        if (isOwnInput(watched))
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::applyPlacement(const preview::Placement &placement)
@@ -266,7 +335,7 @@ void TForm1::applyPlacement(const preview::Placement &placement)
     if (picture.path.isEmpty())
         return;
     const preview::PlacedPicture placed =
-        handset::loadPlaced(picture.path, placement, picture.profileUse());
+        m_readPlaced(picture.path, placement, picture.profileUse());
     m_editor.setPlacement(placed.placement, placed.screen, placed.colourNote);
 }
 
@@ -282,8 +351,8 @@ void TForm1::Usecolourprofile1Click()
         return;
     }
     const preview::PlacedPicture placed =
-        handset::loadPlaced(picture.path, picture.placement,
-                            on ? preview::ProfileUse::Apply : preview::ProfileUse::Ignore);
+        m_readPlaced(picture.path, picture.placement,
+                     on ? preview::ProfileUse::Apply : preview::ProfileUse::Ignore);
     m_editor.setColourProfile(on, placed.screen, placed.colourNote);
 }
 
@@ -322,17 +391,27 @@ void TForm1::PlacePicture1Click()
     connect(&dialog, &PlaceDialog::placementChanged, this,
             [&](const preview::Placement &placement, bool settled) {
                 run([&] {
-                    if (!settled) {
-                        m_editor.tryPlacement(placement,
-                                              preview::placeOnScreen(overview, placement));
+                    // A settled placement asked for before is no longer wanted.
+                    m_loader.drop();
+                    m_editor.tryPlacement(placement, preview::placeOnScreen(overview, placement));
+                    if (!settled)
                         return;
-                    }
-                    exact = {placement,
-                             handset::loadPlaced(before.path, placement, before.profileUse())};
-                    m_editor.tryPlacement(exact.placed.placement, exact.placed.screen);
+                    // The exact pixels decode meanwhile and replace the
+                    // overview's when they arrive.
+                    m_loader.request<preview::PlacedPicture>(
+                        [path = before.path, placement, profiles = before.profileUse(),
+                         read = m_readPlaced] { return read(path, placement, profiles); },
+                        [&, placement](Decoded<preview::PlacedPicture> decoded) {
+                            run([&] {
+                                exact = {placement, decoded.take()};
+                                m_editor.tryPlacement(exact.placed.placement, exact.placed.screen);
+                            });
+                        });
                 });
             });
     m_dialogs.execModal(&dialog);
+    // A decode still out ends unseen: its handler would outlive the dialog.
+    m_loader.drop();
     if (dialog.result() != QDialog::Accepted) {
         m_editor.tryPlacement(before.placement, before.screen);
         return;
@@ -342,7 +421,7 @@ void TForm1::PlacePicture1Click()
     try {
         if (exact.asked != dialog.placement())
             exact = {dialog.placement(),
-                     handset::loadPlaced(before.path, dialog.placement(), before.profileUse())};
+                     m_readPlaced(before.path, dialog.placement(), before.profileUse())};
     } catch (...) {
         m_editor.tryPlacement(before.placement, before.screen);
         throw;
@@ -437,8 +516,8 @@ void TForm1::Zoom1Click()
     if (!m_zoom) {
         m_zoom = new ZoomWindow(this);
         // Beside the main window where the screen has room, so neither hides
-        // the other.
-        moveBeside(*m_zoom, m_zoom->size(), std::nullopt);
+        // the other. Its frame is taken to be as wide as this window's.
+        moveBeside(*m_zoom, m_zoom->size() + (frameGeometry().size() - size()), std::nullopt);
     }
     m_zoom->show();
     m_zoom->raise();

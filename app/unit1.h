@@ -27,9 +27,11 @@
 // Button1Click, N7Click...
 
 #include "app/brightnessslider.h"
+#include "app/decodeworker.h"
 #include "app/dialogs.h"
 #include "app/picturebox.h"
 #include "edit/editor.h"
+#include "preview/picture.h"
 #include "preview/placement.h"
 
 #include <QMainWindow>
@@ -37,6 +39,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -192,6 +195,19 @@ public:
     // The View menu's choices, as its items make them.
     void setDithering(handset::Dithering dithering) { m_editor.setDithering(dithering); }
     void setHandsetColours(bool on) { m_editor.setHandsetColours(on); }
+    // True while a picture the user chose (by the dialog or a drop) or a
+    // settled placement decodes: the result is taken, or its failure
+    // reported, once it arrives. Meanwhile the window paints but takes no
+    // input, except Escape, which stops the loading with nothing changed.
+    bool loading() const { return m_loader.busy(); }
+    // How the window reads a picture file and places it on the screen
+    // (handset::loadPlaced, with or without the picture's colour profile); a
+    // test puts in a slow one. It runs on the decode
+    // worker's thread for the pictures the user chooses and the settled
+    // placements, on the window's own for the rest.
+    using PlacedReader = std::function<preview::PlacedPicture(
+        const QString &path, const preview::Placement &placement, preview::ProfileUse profiles)>;
+    void setPlacedReader(PlacedReader reader) { m_readPlaced = std::move(reader); }
     // The Zoom window once it has been opened, else null.
     ZoomWindow *zoomWindow() const { return m_zoom; }
 
@@ -207,6 +223,7 @@ public:
 protected:
     // With unsaved project changes, asks Save / Discard / Cancel first.
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -221,9 +238,13 @@ private:
     // and the check marks, the enabled items and the history's texts, the
     // screen's holder and thumbnail (CopyImag) and the preview (imagRefresh).
     void refresh();
-    // Reads a picture file, placed at the default, and takes it as the
-    // picture in use. A load that fails throws before anything has changed.
+    // Reads a picture file, placed at the default, on the decode worker and
+    // takes it as the picture in use once it arrives. A load that fails is
+    // reported then, with nothing changed; a later load replaces it.
     void loadBackground(const QString &path);
+    // Whether an input event is for one of this window's own widgets or
+    // actions (not the Zoom window's, not a dialog's).
+    bool isOwnInput(QObject *receiver) const;
     void selectPattern(int index);
     // Before the open project is replaced (another project or picture, the
     // window closing): with unsaved changes asks whether to save them. False
@@ -258,6 +279,12 @@ private:
     // The open project file (absolute; empty for none) and what it holds.
     QString m_projectPath;
     exporting::Project m_savedProject;
+    PlacedReader m_readPlaced;
+    // The window's input is held back while a chosen picture loads.
+    bool m_holdInput = false;
+    // Pictures decode here, off the window's thread; the last member, so it
+    // ends (waiting for a running decode) before anything its handlers use.
+    DecodeWorker m_loader;
 };
 
 template <typename Body> void TForm1::run(Body &&body)

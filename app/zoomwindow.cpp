@@ -1,5 +1,7 @@
 #include "app/zoomwindow.h"
 
+#include "app/elidedlabel.h"
+
 #include "colour/hls.h"
 #include "handset/rgb565.h"
 #include "preview/builtin.h"
@@ -118,8 +120,11 @@ ZoomWindow::ZoomWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 
     statusBar = new QStatusBar(this);
     statusBar->setObjectName(QStringLiteral("statusBar"));
-    statusLabel = new QLabel(statusBar);
-    statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Elided, never wider than the window: a long text (a Russian one, a
+    // large font) would otherwise widen the window under the pointer and
+    // move the pictures away from it.
+    statusLabel = new ElidedLabel(statusBar);
+    statusLabel->setObjectName(QStringLiteral("status"));
     statusBar->addWidget(statusLabel, 1);
     pointAt(-1, -1);
 
@@ -129,10 +134,37 @@ ZoomWindow::ZoomWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     layout->addWidget(area, 1);
     layout->addWidget(statusBar);
 
-    connect(scaleBox, &QSpinBox::valueChanged, this, [this] { rebuild(); });
-    connect(sideBySide, &QCheckBox::toggled, this, [this] { rebuild(); });
-    connect(allPatterns, &QCheckBox::toggled, this, [this] { rebuild(); });
-    connect(canvas, &ZoomCanvas::pointed, this, [this](int x, int y) { pointAt(x, y); });
+    connect(scaleBox, &QSpinBox::valueChanged, this, [this](int value) {
+        // Zooms around the anchor the wheel set, else the middle of the view.
+        const QPoint anchor = m_anchor.value_or(area->viewport()->rect().center());
+        const int before = canvas->scale();
+        const qreal r = canvas->devicePixelRatioF();
+        const QPointF device = QPointF(canvas->mapFrom(area->viewport(), anchor)) * r;
+        const int cell = canvas->cellAt(device);
+        // The anchor in the cell's picture pixels, fractions kept.
+        const QPointF inPicture = (device - QPointF(canvas->pictureOrigin(cell))) / before;
+        rebuild();
+        const QPointF after = QPointF(canvas->pictureOrigin(cell)) + inPicture * value;
+        area->horizontalScrollBar()->setValue(int(std::lround(after.x() / r - anchor.x())));
+        area->verticalScrollBar()->setValue(int(std::lround(after.y() / r - anchor.y())));
+        pointAgain();
+    });
+    connect(sideBySide, &QCheckBox::toggled, this, [this] {
+        rebuild();
+        fitToPictures();
+    });
+    connect(allPatterns, &QCheckBox::toggled, this, [this] {
+        rebuild();
+        fitToPictures();
+    });
+    connect(canvas, &ZoomCanvas::pointerMoved, this, [this](QPointF global) {
+        m_pointer = global;
+        pointAgain();
+    });
+    connect(canvas, &ZoomCanvas::pointerLeft, this, [this] {
+        m_pointer.reset();
+        pointAgain();
+    });
 
     for (const QKeySequence &keys :
          {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)})
@@ -140,6 +172,9 @@ ZoomWindow::ZoomWindow(QWidget *parent) : QWidget(parent, Qt::Window)
                 [this] { setScale(scale() + 1); });
     connect(new QShortcut(QKeySequence(QKeySequence::ZoomOut), this), &QShortcut::activated, this,
             [this] { setScale(scale() - 1); });
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
 
     for (int pattern = 0; pattern < int(m_overlays.size()); ++pattern)
         m_overlays[std::size_t(pattern)] = preview::overlayPattern(pattern);
@@ -170,6 +205,35 @@ int ZoomWindow::scale() const
 void ZoomWindow::setScale(int value)
 {
     scaleBox->setValue(std::clamp(value, handset::kMinZoom, handset::kMaxZoom));
+}
+
+void ZoomWindow::setScaleAround(int value, QPoint anchor)
+{
+    m_anchor = anchor;
+    setScale(value);
+    m_anchor.reset();
+}
+
+void ZoomWindow::fitToPictures()
+{
+    // What the view lacks (or has to spare) for the whole of the pictures.
+    QSize wanted = size() + canvas->size() - area->maximumViewportSize();
+    wanted = wanted.expandedTo(minimumSizeHint());
+    const QScreen *s = screen();
+    if (!s) {
+        resize(wanted);
+        return;
+    }
+    const QRect room = s->availableGeometry();
+    // The window manager's frame around the window, as it is now.
+    const QSize frame = frameGeometry().size() - size();
+    wanted = wanted.boundedTo(room.size() - frame);
+    resize(wanted);
+    const QRect outer(frameGeometry().topLeft(), wanted + frame);
+    const int x = std::clamp(outer.left(), room.left(), room.right() + 1 - outer.width());
+    const int y = std::clamp(outer.top(), room.top(), room.bottom() + 1 - outer.height());
+    if (x != outer.left() || y != outer.top())
+        move(x, y);
 }
 
 void ZoomWindow::showScreen(ZoomScreen screen)
@@ -204,6 +268,17 @@ void ZoomWindow::rebuild()
     // Two patterns to a row; side by side, each pattern's pair stays together.
     const int columns = (four ? 2 : 1) * (both ? 2 : 1);
     canvas->setCells(std::move(cells), columns, scale());
+    pointAgain();
+}
+
+void ZoomWindow::pointAgain()
+{
+    if (!m_pointer) {
+        pointAt(-1, -1);
+        return;
+    }
+    const QPoint pixel = canvas->pixelAt(canvas->mapFromGlobal(*m_pointer));
+    pointAt(pixel.x(), pixel.y());
 }
 
 void ZoomWindow::pointAt(int x, int y)
@@ -248,8 +323,9 @@ bool ZoomWindow::eventFilter(QObject *watched, QEvent *event)
         auto *wheel = static_cast<QWheelEvent *>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {
             const int steps = wheel->angleDelta().y() / 120;
+            m_pointer = wheel->globalPosition();
             if (steps != 0)
-                setScale(scale() + steps);
+                setScaleAround(scale() + steps, wheel->position().toPoint());
             return true;
         }
     }
@@ -321,6 +397,19 @@ QPoint ZoomCanvas::pixelAt(QPointF position) const
     return {-1, -1};
 }
 
+int ZoomCanvas::cellAt(QPointF device) const
+{
+    if (m_cells.empty())
+        return 0;
+    const int side = preview::kScreenSize * m_scale;
+    const int column = std::clamp(int(std::floor(device.x() / (side + 2 * margin()))), 0,
+                                  std::min<int>(m_columns, int(m_cells.size())) - 1);
+    const int rows = (int(m_cells.size()) + m_columns - 1) / m_columns;
+    const int row =
+        std::clamp(int(std::floor(device.y() / (caption() + side + 2 * margin()))), 0, rows - 1);
+    return std::min(row * m_columns + column, int(m_cells.size()) - 1);
+}
+
 void ZoomCanvas::paintEvent(QPaintEvent *event)
 {
     if (!qFuzzyCompare(m_ratio, ratio())) {
@@ -379,13 +468,12 @@ void ZoomCanvas::paintEvent(QPaintEvent *event)
 
 void ZoomCanvas::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint pixel = pixelAt(event->position());
-    emit pointed(pixel.x(), pixel.y());
+    emit pointerMoved(event->globalPosition());
 }
 
 void ZoomCanvas::leaveEvent(QEvent *)
 {
-    emit pointed(-1, -1);
+    emit pointerLeft();
 }
 
 void ZoomCanvas::changeEvent(QEvent *event)

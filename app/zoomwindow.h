@@ -6,10 +6,10 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
-class QLabel;
 class QScrollArea;
 class QSpinBox;
 class QStatusBar;
@@ -27,13 +27,19 @@ struct ZoomScreen
     bool handsetColours = false;   // the main window shows the handset's colours
 };
 
+class ElidedLabel;
 class ZoomCanvas;
 
 // The separate "Zoom" window: the preview enlarged 1 to 12 times, every
 // preview pixel a crisp square of that many device pixels (also at
 // fractional device scales), optionally the 24-bit and the 16-bit preview
 // side by side and the four patterns in a 2 x 2 grid. Pointing at a pixel
-// shows what it is made of in the status line.
+// shows what it is made of in the status line, which follows the pixel
+// under the pointer also when the scale or the picture changes beneath a
+// still pointer. The window keeps its size while the status line changes;
+// "Side by side" and "All patterns" fit it to the pictures, within the
+// screen. Ctrl+wheel zooms around the pointer, Ctrl+plus and Ctrl+minus and
+// the scale box around the middle of the view; Escape and Ctrl+W close it.
 class ZoomWindow : public QWidget
 {
     Q_OBJECT
@@ -49,7 +55,11 @@ public:
     const ZoomScreen &zoomScreen() const { return m_screen; }
 
     int scale() const;
+    // Zooms around the middle of the view.
     void setScale(int scale);
+    // Zooms so that the point of the pictures at `anchor` (in the view's
+    // coordinates) stays where it is.
+    void setScaleAround(int scale, QPoint anchor);
 
     // The status line's text for screen pixel (x, y).
     QString pixelText(int x, int y) const;
@@ -61,7 +71,7 @@ public:
     QScrollArea *area = nullptr;
     ZoomCanvas *canvas = nullptr;
     QStatusBar *statusBar = nullptr;
-    QLabel *statusLabel = nullptr;
+    ElidedLabel *statusLabel = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -69,9 +79,19 @@ protected:
 private:
     void rebuild();
     void pointAt(int x, int y);
+    // The status line for where the pointer was last seen over the view.
+    void pointAgain();
+    // Resizes the window to show the whole of the pictures, as far as the
+    // screen allows, and keeps it on the screen.
+    void fitToPictures();
 
     ZoomScreen m_screen;
     std::array<QImage, 4> m_overlays;
+    // Where the pointer is over the view (global), while it is.
+    std::optional<QPointF> m_pointer;
+    // Where the next scale change zooms around, in the view's coordinates;
+    // the middle of the view when none.
+    std::optional<QPoint> m_anchor;
 };
 
 // The pictures of the Zoom window, laid out in device pixels.
@@ -93,12 +113,16 @@ public:
 
     // The screen pixel under a point of the widget, or (-1, -1).
     QPoint pixelAt(QPointF position) const;
+    // The cell a point of the widget (in device pixels) lies in or nearest.
+    int cellAt(QPointF device) const;
     // Where a cell's picture starts, in device pixels.
     QPoint pictureOrigin(int cell) const;
     int scale() const { return m_scale; }
 
 signals:
-    void pointed(int x, int y);
+    // The pointer moved to `global` over the widget; it left the widget.
+    void pointerMoved(QPointF global);
+    void pointerLeft();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

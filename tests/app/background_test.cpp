@@ -236,6 +236,7 @@ TEST_P(BackgroundCommandTest, LoadsTheChosenPicture)
     writePicture(path("bands.bmp"), bandsPicture({128, 128}), "bmp");
     dialogs.pictureAnswers.push_back(path("bands.bmp"));
     GetParam().run(*form);
+    waitForPicture(*form);
     EXPECT_EQ(dialogs.pictureRequests.size(), 1u);
     EXPECT_TRUE(dialogs.errors.isEmpty());
     EXPECT_EQ(preview(0, 0), kRed);
@@ -358,6 +359,7 @@ protected:
         QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(form.get(), &drop);
         QApplication::processEvents();
+        waitForPicture(*form);
         return enter.isAccepted();
     }
 };

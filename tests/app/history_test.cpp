@@ -126,6 +126,7 @@ public:
         QDropEvent event(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(form.get(), &event);
         QApplication::processEvents();
+        waitForPicture(*form);
     }
 
     void key(QWidget *widget, Qt::Key k, int times = 1)
@@ -224,6 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](HistoryTest &test, TForm1 &f) {
                         test.dialogs.pictureAnswers.push_back(test.path("third.bmp"));
                         f.N15->trigger();
+                        waitForPicture(f);
                     },
                     "Background picture"},
         CommandCase{"PictureDropped", nullptr,

@@ -108,6 +108,7 @@ TEST_F(OpenDialogTest, LaterUseOpensOnThePreviousFileAndPreviewsIt)
     OpenPictureRequest r = request();
     r.initialFile = path("pictures/last.bmp");
     const auto dialog = makeOpenPictureDialog(nullptr, r);
+    waitForPane(*previewPaneOf(*dialog));
     EXPECT_EQ(dialog->directory().absolutePath(), path("pictures"));
     EXPECT_EQ(dialog->selectedFiles(), QStringList{path("pictures/last.bmp")});
     EXPECT_EQ(previewPaneOf(*dialog)->pictureLabel->text(), QStringLiteral(" (40x30)"));
@@ -123,6 +124,7 @@ TEST_F(OpenDialogTest, UsedAgainOpensOnTheNextPreviousFile)
     const auto dialog = makeOpenPictureDialog(nullptr, r);
     r.initialFile = path("b/second.jpg");
     aimOpenPictureDialog(*dialog, r);
+    waitForPane(*previewPaneOf(*dialog));
     EXPECT_EQ(dialog->directory().absolutePath(), path("b"));
     EXPECT_EQ(dialog->selectedFiles(), QStringList{path("b/second.jpg")});
     EXPECT_EQ(previewPaneOf(*dialog)->pictureLabel->text(), QStringLiteral(" (50x20)"));
@@ -173,6 +175,7 @@ TEST_P(PreviewPaneTest, ShowsThePictureScaledToFitOrNone)
     {
         const tavrenel::testing::FifoWatchdog watchdog(file);
         pane.showFile(file);
+        waitForPane(pane);
         EXPECT_FALSE(watchdog.fired()) << "the pane waited for a writer";
     }
     EXPECT_EQ(pane.pictureLabel->text(), QString::fromLatin1(c.label));
@@ -283,8 +286,10 @@ TEST(PreviewPaneStateTest, NoneReplacesTheLastPicture)
     ASSERT_TRUE(folder.isValid());
     PicturePreviewPane pane;
     pane.showFile(picture(folder.path(), "a.bmp", {20, 10}, "bmp"));
+    waitForPane(pane);
     ASSERT_EQ(pane.pictureLabel->text(), QStringLiteral(" (20x10)"));
     pane.showFile(folder.path() + QStringLiteral("/gone.bmp"));
+    waitForPane(pane);
     EXPECT_EQ(pane.pictureLabel->text(), QStringLiteral("Picture:"));
     EXPECT_EQ(pane.pictureView->text(), QStringLiteral("(None)"));
     EXPECT_FALSE(pane.previewButton->isEnabled());
@@ -314,6 +319,7 @@ protected:
             return !details->selectionModel()->selectedRows().isEmpty();
         })) << "the last file is selected";
         pane = previewPaneOf(*dialog);
+        waitForPane(*pane);
     }
 
     QModelIndex row(const QString &name, int column = 0) const
@@ -388,6 +394,7 @@ TEST_P(PaneDeselectTest, PaneClearsWhenNothingIsSelected)
     // Selecting it again shows it again.
     QTest::mouseClick(details->viewport(), Qt::LeftButton, {},
                       details->visualRect(row(QStringLiteral("small.bmp"))).center());
+    waitForPane(*pane);
     EXPECT_EQ(pane->pictureLabel->text(), QStringLiteral(" (40x30)"));
 }
 

@@ -168,6 +168,7 @@ TEST_P(PlacePictureOk, CommitsTheSettledScreenWithoutReadingAgain)
             dialog->fitButton->click(); // a button's change is at rest at once
         else
             dialog->moveByScreenPixels(1, 0); // OK comes before the pause ends
+        waitForPicture(*form);                // the settled screen decodes off the window's thread
         previewed = form->openi->picture();
         writePicture(path("marked.bmp"), filled({300, 200}, kGreen), "bmp");
         redraws.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/opendialog.h"
 #include "app/unit1.h"
 #include "support/fakedialogs.h"
 #include "support/files.h"
@@ -36,6 +37,20 @@ inline void writePicture(const QString &path, const QImage &image, const char *f
 }
 
 using tavrenel::testing::writeFile;
+
+// Waits until the picture a window decodes off its thread has arrived (or
+// failed) and has been taken, as it was at once when the window decoded on
+// its own thread.
+inline void waitForPicture(const TForm1 &form)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.loading(); }, 20000));
+}
+
+// The same for the open dialog's picture pane.
+inline void waitForPane(const PicturePreviewPane &pane)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pane.isLoading(); }, 20000));
+}
 
 inline QImage filled(QSize size, QRgb colour)
 {
@@ -100,6 +115,7 @@ protected:
     {
         dialogs.pictureAnswers.push_back(file);
         form->Button1->click();
+        waitForPicture(*form);
     }
 
     QTemporaryDir folder;

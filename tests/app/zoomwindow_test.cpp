@@ -1,5 +1,6 @@
 // The View menu: the handset's colours in the preview, the dithering choice
 // and the Zoom window.
+#include "app/elidedlabel.h"
 #include "app/unit1.h"
 #include "app/zoomwindow.h"
 #include "handset/rgb565.h"
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QWheelEvent>
@@ -289,6 +291,183 @@ TEST_F(ZoomTest, StatusLineReadsThePixelUnderThePointer)
     EXPECT_TRUE(zoom->statusText().startsWith(QStringLiteral("x 127, y 19 \u00b7 Title \u00b7")))
         << zoom->statusText().toStdString();
 }
+
+// The pointer rests over the canvas while the scale, the view or the
+// picture changes: the status line reads the pixel under it now.
+TEST_F(ZoomTest, StatusLineFollowsChangesUnderAStillPointer)
+{
+    choose(path("known.bmp"));
+    ZoomWindow *zoom = openZoom();
+    zoom->resize(900, 900);
+    zoom->setScale(4);
+    QApplication::processEvents();
+    // At 4x the canvas (536 wide) is centred in the view; pixel (10, 30)'s
+    // centre is at (12 + 42, 12 + 122) = (54, 134) of the canvas.
+    const QPoint global = zoom->canvas->mapToGlobal(QPoint(54, 134));
+    QMouseEvent move(QEvent::MouseMove, QPointF(54, 134), QPointF(global), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(zoom->canvas, &move);
+    ASSERT_TRUE(zoom->statusText().startsWith(QStringLiteral("x 10, y 30 \u00b7")))
+        << zoom->statusText().toStdString();
+    // At 2x the canvas is 280 wide and high, centred: it moves right and
+    // down by 128, and the pointer, at (-74, 6) of it, is over no pixel.
+    zoom->setScale(2);
+    EXPECT_EQ(zoom->statusText(), QStringLiteral("Point at a pixel to see what it is made of."));
+    // Back to 4: pixel (10, 30) again.
+    zoom->setScale(4);
+    EXPECT_TRUE(zoom->statusText().startsWith(QStringLiteral("x 10, y 30 \u00b7")))
+        << zoom->statusText().toStdString();
+    // A new state under the still pointer: the line shows its adjusted pixel.
+    form->backgrndL->setValue(20);
+    EXPECT_TRUE(zoom->statusText().contains(QStringLiteral("adjusted 122, 122, 122")))
+        << zoom->statusText().toStdString();
+    // The pointer leaves: the hint again.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(zoom->canvas, &leave);
+    EXPECT_EQ(zoom->statusText(), QStringLiteral("Point at a pixel to see what it is made of."));
+}
+
+struct AroundCase
+{
+    const char *desc;
+    int from, to;
+    bool scrolled; // the view scrolled half way first
+    QPointF at;    // the pointer, in fractions of the view's width and height
+};
+
+class ZoomAround : public ZoomTest, public ::testing::WithParamInterface<AroundCase>
+{
+};
+
+// Ctrl+wheel over a pixel zooms around it: where the pictures are larger
+// than the view afterwards, the pixel stays under the still pointer.
+TEST_P(ZoomAround, ControlWheelKeepsThePixelUnderThePointer)
+{
+    const AroundCase &c = GetParam();
+    ZoomWindow *zoom = openZoom();
+    zoom->resize(700, 700);
+    zoom->setScale(c.from);
+    QApplication::processEvents();
+    QWidget *viewport = zoom->area->viewport();
+    if (c.scrolled) {
+        for (QScrollBar *bar : {zoom->area->horizontalScrollBar(), zoom->area->verticalScrollBar()})
+            bar->setValue(bar->maximum() / 2);
+    }
+    const QPointF at(viewport->width() * c.at.x(), viewport->height() * c.at.y());
+    const QPoint pixel = zoom->canvas->pixelAt(zoom->canvas->mapFrom(viewport, at));
+    ASSERT_GE(pixel.x(), 0) << "the pointer is over no pixel";
+    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * (c.to - c.from)),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    ASSERT_EQ(zoom->scale(), c.to);
+    EXPECT_EQ(zoom->canvas->pixelAt(zoom->canvas->mapFrom(viewport, at)), pixel);
+    EXPECT_EQ(zoom->statusText(), zoom->pixelText(pixel.x(), pixel.y()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wheel, ZoomAround,
+                         ::testing::Values(AroundCase{"InFromCentred", 4, 8, false, {0.35, 0.6}},
+                                           AroundCase{"InToTheLargest", 3, 12, false, {0.6, 0.55}},
+                                           AroundCase{"InOneNotchScrolled", 8, 9, true, {0.2, 0.8}},
+                                           AroundCase{"OutWhileScrolled", 12, 9, true, {0.4, 0.5}}),
+                         tavrenel::testing::caseName);
+
+struct CloseKeyCase
+{
+    const char *desc;
+    QKeySequence keys;
+};
+
+class ZoomCloseKeys : public ZoomTest, public ::testing::WithParamInterface<CloseKeyCase>
+{
+};
+
+TEST_P(ZoomCloseKeys, CloseTheWindow)
+{
+    ZoomWindow *zoom = openZoom();
+    QApplication::setActiveWindow(zoom);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(zoom));
+    zoom->scaleBox->setFocus();
+    QTest::keySequence(zoom->scaleBox, GetParam().keys);
+    EXPECT_FALSE(zoom->isVisible());
+    EXPECT_EQ(form->zoomWindow(), zoom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ZoomCloseKeys,
+                         ::testing::Values(CloseKeyCase{"Escape", QKeySequence(Qt::Key_Escape)},
+                                           CloseKeyCase{"CtrlW",
+                                                        QKeySequence(Qt::CTRL | Qt::Key_W)}),
+                         tavrenel::testing::caseName);
+
+// Side by side and all patterns fit the window to the pictures, within the
+// screen (the offscreen screen is 800 x 800).
+TEST_F(ZoomTest, LayoutChoicesFitTheWindowWithinTheScreen)
+{
+    ZoomWindow *zoom = openZoom();
+    zoom->setScale(2);
+    zoom->sideBySide->setChecked(true);
+    QApplication::processEvents();
+    EXPECT_EQ(zoom->area->maximumViewportSize().width(), 2 * (256 + 24));
+    EXPECT_EQ(zoom->area->maximumViewportSize().height(), zoom->canvas->height());
+    zoom->allPatterns->setChecked(true);
+    QApplication::processEvents();
+    const QRect room = zoom->screen()->availableGeometry();
+    EXPECT_EQ(zoom->frameGeometry().width(), room.width());
+    EXPECT_TRUE(room.contains(zoom->frameGeometry()));
+    // Back to one picture: the window shrinks to it again.
+    zoom->allPatterns->setChecked(false);
+    zoom->sideBySide->setChecked(false);
+    QApplication::processEvents();
+    const int chrome = zoom->width() - zoom->area->maximumViewportSize().width();
+    EXPECT_EQ(zoom->width(), std::max(256 + 24 + chrome, zoom->minimumSizeHint().width()));
+}
+
+struct ElideCase
+{
+    const char *desc;
+    const char *text;
+    int widthInX; // the label's width in widths of "x"
+    bool whole;   // the text shows whole
+};
+
+class ElidedLabelTest : public ::testing::TestWithParam<ElideCase>
+{
+};
+
+// The label asks for no width of its own and cuts a text too long for it
+// with an ellipsis; the whole text is its tool tip.
+TEST_P(ElidedLabelTest, CutsWhatDoesNotFit)
+{
+    const ElideCase &c = GetParam();
+    ElidedLabel label;
+    const QString text = QString::fromUtf8(c.text);
+    label.setText(text);
+    label.resize(label.fontMetrics().horizontalAdvance(QString(c.widthInX, u'x')), 20);
+    EXPECT_EQ(label.minimumSizeHint().width(), 0);
+    EXPECT_EQ(label.sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
+    EXPECT_EQ(label.text(), text);
+    EXPECT_EQ(label.toolTip(), text);
+    if (c.whole) {
+        EXPECT_EQ(label.shownText(), text);
+    } else {
+        EXPECT_TRUE(label.shownText().endsWith(QChar(0x2026))) << label.shownText().toStdString();
+        EXPECT_TRUE(text.startsWith(label.shownText().chopped(1)));
+        EXPECT_LE(label.fontMetrics().horizontalAdvance(label.shownText()), label.width());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ElidedLabelTest,
+    ::testing::Values(ElideCase{"ShortFits", "x 1, y 2", 40, true},
+                      ElideCase{"LongIsCut",
+                                "x 10, y 30 \u00b7 Backgrnd \u00b7 source 100, 100, 100 \u00b7 H "
+                                "160 L 95 S 0",
+                                20, false},
+                      ElideCase{"RussianIsCut",
+                                "\u041d\u0430\u0432\u0435\u0434\u0438\u0442\u0435 "
+                                "\u0443\u043a\u0430\u0437\u0430\u0442\u0435\u043b\u044c "
+                                "\u043d\u0430 \u0442\u043e\u0447\u043a\u0443",
+                                8, false}),
+    tavrenel::testing::caseName);
 
 } // namespace
 } // namespace tavrenel::app

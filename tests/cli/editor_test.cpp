@@ -1,11 +1,14 @@
 // The same picture at the same slider positions, saved by the editor's menu
 // command and written by tavrenel-export, gives the same files.
 #include "app/unit1.h"
+#include "editorwait.h"
 #include "support/cases.h"
 #include "support/fakedialogs.h"
 #include "support/files.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -24,6 +27,7 @@ namespace {
 
 using tavrenel::testing::entries;
 using tavrenel::testing::readFile;
+using tavrenel::testing::waitForPicture;
 
 const QString kPicture = QStringLiteral(TAVRENEL_TEST_DATA "/skin.bmp");
 const QString kGoldenFolder = QStringLiteral(TAVRENEL_SOURCE_DIR "/tests/export/data");
@@ -65,7 +69,8 @@ TEST_P(EditorAndExport, WriteTheSameFiles)
     const std::vector<QAction *> patterns{form.sx0, form.sx1, form.sx2, form.sx3};
     patterns[std::size_t(c.pattern - 1)]->trigger();
     form.N15->trigger(); // "Background images"
-    form.N7->trigger();  // "Save (backgrnd, soft, title)"
+    ASSERT_TRUE(waitForPicture(form));
+    form.N7->trigger(); // "Save (backgrnd, soft, title)"
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_EQ(dialogs.informations.size(), 1u);
 
@@ -137,6 +142,7 @@ TEST(EditorAndExportPlaced, WriteTheSameFiles)
         app::TForm1 form(dialogs, dir.filePath("program") + "/");
         form.backgrndL->setValue(-30);
         form.N15->trigger();
+        ASSERT_TRUE(waitForPicture(form));
         form.applyPlacement(c.placement);
         form.N7->trigger();
         ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.join(u'\n').toStdString();
@@ -191,6 +197,7 @@ TEST_P(EditorProjectAndExport, ProjectRendersToTheSavedFiles)
     dialogs.projectAnswers.push_back(dir.filePath("projects/mine"));
     app::TForm1 form(dialogs, dir.filePath("program") + "/");
     form.N15->trigger();
+    ASSERT_TRUE(waitForPicture(form));
     form.applyPlacement(c.placement);
     form.titleL->setValue(c.title);
     form.backgrndL->setValue(c.backgrnd);

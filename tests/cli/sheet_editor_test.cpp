@@ -2,6 +2,7 @@
 // --sheet: the same bytes for the same settings, and on each handset the
 // screen the main window shows with the handset's colours on.
 #include "app/unit1.h"
+#include "editorwait.h"
 #include "handset/sheet.h"
 #include "support/cases.h"
 #include "support/fakedialogs.h"
@@ -25,6 +26,7 @@ namespace {
 
 using tavrenel::testing::entries;
 using tavrenel::testing::readFile;
+using tavrenel::testing::waitForPicture;
 
 const QString kPicture = QStringLiteral(TAVRENEL_TEST_DATA "/skin.bmp");
 
@@ -59,6 +61,7 @@ TEST_P(SheetFromBothPrograms, IsTheSameFileShowingTheMainWindowsScreens)
     dialogs.saveFileAnswers.push_back(dir.filePath("editor.png"));
     app::TForm1 form(dialogs, dir.filePath("program") + "/");
     form.N15->trigger(); // "Background images"
+    ASSERT_TRUE(waitForPicture(form));
     form.titleL->setValue(c.title);
     form.backgrndL->setValue(c.backgrnd);
     form.softL->setValue(c.soft);
