@@ -120,12 +120,19 @@ QSize LinkLabel::sizeHint() const
 void LinkLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setFont(font());
-    const int baseline = QFontMetrics(font()).ascent();
+    // The copy is an edge of single screen pixels under sharp glyphs. With
+    // smoothed glyph edges, and at a scale above 1 where a window pixel is
+    // two or more screen pixels (or a fraction more), the copy showed as a
+    // blurred double of the text beside it instead.
+    QFont sharp = font();
+    sharp.setStyleStrategy(QFont::NoAntialias);
+    painter.setFont(sharp);
+    const qreal baseline = QFontMetrics(sharp).ascent();
+    const qreal screenPixel = 1 / devicePixelRatioF();
     painter.setPen(palette().color(QPalette::Highlight));
-    painter.drawText(1, baseline + 1, m_text);
+    painter.drawText(QPointF(screenPixel, baseline + screenPixel), m_text);
     painter.setPen(m_fontColour);
-    painter.drawText(0, baseline, m_text);
+    painter.drawText(QPointF(0, baseline), m_text);
 }
 
 void LinkLabel::enterEvent(QEnterEvent *event)
