@@ -7,37 +7,41 @@
 # on screen after the last load is the exporter's preview of that picture,
 # pixel for pixel.
 #
-#   tools/bench-typed-loads.sh [BUILD_DIR] [LOADS]     (defaults: build, 40)
+#   tools/bench-typed-loads.sh [BUILD_DIR] [LOADS] [one|each]
 #
-# Needs xdotool, ImageMagick's import and python3. Exits 1 when a click did
+# Defaults: build, 40, one. "one" puts all the pictures in one folder; "each"
+# gives every picture a folder of its own, which the open dialog then reads
+# anew each time (where its completion list used to stay open after Enter).
+#
+# Needs xdotool, xwininfo, ImageMagick (import, compare) and python3. Exits 1 when a click did
 # nothing or the last preview differs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
 loads=${2:-40}
+folders=${3:-one}
 if [ -z "${TAVRENEL_TYPED_LOADS_INSIDE:-}" ]; then
-    TAVRENEL_TYPED_LOADS_INSIDE=1 exec "$here/with-x11.sh" "$0" "$build" "$loads"
+    TAVRENEL_TYPED_LOADS_INSIDE=1 exec "$here/with-x11.sh" "$0" "$build" "$loads" "$folders"
 fi
-for tool in xdotool import python3; do
+for tool in xdotool xwininfo import compare python3; do
     command -v "$tool" >/dev/null || { echo "bench-typed-loads: $tool is not installed" >&2; exit 77; }
 done
 editor="$build/app/tavrenel-edit"
 exporter="$build/app/tavrenel-export"
 work=$(mktemp -d)
 pid=""
-cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"; }
+cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "${TAVRENEL_TYPED_LOADS_KEEP:-}" ] && cp "$work"/*.p?m "$work"/*.png "$TAVRENEL_TYPED_LOADS_KEEP"/ 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 
-# The pictures: 24-bit bitmaps of 300 x 200, each with its own colours, in
-# folders of their own, so that the open dialog reads a new folder each time.
-python3 - "$work" "$loads" <<'PY'
+# The pictures: 24-bit bitmaps of 300 x 200, each with its own colours.
+python3 - "$work" "$loads" "$folders" <<'PY'
 import struct, sys, os
-work, loads = sys.argv[1], int(sys.argv[2])
+work, loads, folders = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 w, h = 300, 200
 row = (w * 3 + 3) & ~3
 for i in range(1, loads + 1):
-    folder = os.path.join(work, "set%02d" % i)
-    os.makedirs(folder)
+    folder = os.path.join(work, "set%02d" % (i if folders == "each" else 1))
+    os.makedirs(folder, exist_ok=True)
     pixels = bytearray()
     for y in range(h - 1, -1, -1):          # bottom-up rows
         line = bytearray()
@@ -54,7 +58,13 @@ PY
 pid=$!
 window=$(xdotool search --sync --onlyvisible --name '^Tavrenel Edit v1.1$' | head -1)
 sleep 1
-geometry() { eval "$(xdotool getwindowgeometry --shell "$window")"; }
+# The client area's place on the screen (xdotool's own answer is off by the
+# window manager's frame).
+geometry() {
+    X=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
+    Y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
+    HEIGHT=$(xwininfo -id "$window" | awk '/Height:/ {print $2}')
+}
 geometry
 menu=$((HEIGHT - 469)) # the client area below the menu bar is 399 x 469
 dots_x=$((X + 200 + 152 + 13))
@@ -65,7 +75,9 @@ missed=0
 declare -a after
 printf '%5s %10s\n' load "RSS KiB"
 for i in $(seq 1 "$loads"); do
-    file=$(printf '%s/set%02d/picture%02d.bmp' "$work" "$i" "$i")
+    set=$i
+    [ "$folders" = each ] || set=1
+    file=$(printf '%s/set%02d/picture%02d.bmp' "$work" "$set" "$i")
     xdotool mousemove "$dots_x" "$dots_y" click 1
     if ! dialog=$(timeout 3 xdotool search --sync --onlyvisible --name '^Open$' 2>/dev/null | head -1); then
         missed=$((missed + 1))
@@ -88,23 +100,9 @@ growth=$((after[loads] - after[half]))
 geometry
 import -window root -crop "128x128+$((X + 34))+$((Y + menu + 72))" +repage "$work/shown.ppm"
 "$exporter" --out "$work" --preview "$work/expected.png" "$file" >/dev/null
-convert "$work/expected.png" "$work/expected.ppm"
-exact=$(python3 - "$work/shown.ppm" "$work/expected.ppm" <<'PY'
-import sys
-def pixels(path):
-    data = open(path, "rb").read()
-    # P6 header: magic, width, height, maximum, then the bytes
-    fields, at = [], 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace(): at += 1
-        start = at
-        while not data[at:at + 1].isspace(): at += 1
-        fields.append(data[start:at])
-    return fields[1:3], data[at + 1:]
-a, b = pixels(sys.argv[1]), pixels(sys.argv[2])
-print("yes" if a == b else "no (%d of %d bytes differ)" % (sum(x != y for x, y in zip(a[1], b[1])), len(b[1])))
-PY
-)
+# Pixels that differ between the two (ImageMagick's absolute error count).
+differ=$(compare -metric AE "$work/shown.ppm" "$work/expected.png" null: 2>&1 || true)
+if [ "$differ" = 0 ]; then exact=yes; else exact="no ($differ of 16384 pixels differ)"; fi
 echo "clicks on \"...\" that did nothing: $missed of $loads"
 echo "peak resident memory: $peak KiB"
 echo "growth over the last $((loads - half)) loads: $growth KiB"
