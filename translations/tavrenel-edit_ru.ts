@@ -330,6 +330,10 @@ Arrow keys move it by one screen pixel, with Shift by ten.</source>
         <source>All</source>
         <translation>Все</translation>
     </message>
+    <message>
+        <source>Choose a background picture</source>
+        <translation>Выбрать фоновую картинку</translation>
+    </message>
 </context>
 <context>
     <name>tavrenel::app::TForm3</name>
