@@ -120,14 +120,12 @@ QSize LinkLabel::sizeHint() const
 void LinkLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    // The copy is an edge of single screen pixels under sharp glyphs. With
-    // smoothed glyph edges, and at a scale above 1 where a window pixel is
-    // two or more screen pixels (or a fraction more), the copy showed as a
-    // blurred double of the text beside it instead.
-    QFont sharp = font();
-    sharp.setStyleStrategy(QFont::NoAntialias);
-    painter.setFont(sharp);
-    const qreal baseline = QFontMetrics(sharp).ascent();
+    // The copy is an edge one screen pixel wide. At a scale above 1 a window
+    // pixel is two or more screen pixels (or a fraction more, smoothed over
+    // two), and a copy one window pixel off showed as a blurred double of
+    // the text beside it.
+    painter.setFont(font());
+    const qreal baseline = QFontMetrics(font()).ascent();
     const qreal screenPixel = 1 / devicePixelRatioF();
     painter.setPen(palette().color(QPalette::Highlight));
     painter.drawText(QPointF(screenPixel, baseline + screenPixel), m_text);
