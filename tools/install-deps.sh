@@ -14,8 +14,11 @@ for what in "$@"; do
     # Xvfb and openbox: the tests that need a real X server with a window manager.
     test) packages+=(libgtest-dev libbenchmark-dev xvfb openbox) ;;
     # The peers the benchmarks hold tavrenel-export against (vips and
-    # vipsthumbnail, dwebp, djpeg); prlimit for tools/check-hostile.sh.
-    bench) packages+=(libbenchmark-dev libvips-tools webp libjpeg-turbo-progs util-linux) ;;
+    # vipsthumbnail, dwebp, djpeg); prlimit for tools/check-hostile.sh;
+    # xdotool, xwininfo (x11-utils), ImageMagick and python3 for
+    # tools/bench-typed-loads.sh.
+    bench) packages+=(libbenchmark-dev libvips-tools webp libjpeg-turbo-progs util-linux
+        xvfb openbox xdotool x11-utils imagemagick python3) ;;
     fuzz) packages+=(clang libclang-rt-dev) ;;
     format) packages+=(clang-format) ;;
     # The package checks of .ci/run: lintian, hardening-check (devscripts),
