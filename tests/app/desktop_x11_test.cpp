@@ -32,16 +32,18 @@ namespace {
 using namespace testing;
 
 // Acts on the next modal window of type T once it is on screen, from inside
-// its own modal loop. Gives up after ten seconds (the window never came).
-template <typename T> void whenModal(std::function<void(T *)> act)
+// its own modal loop; with a name, only the window of that object name.
+// Gives up after ten seconds (the window never came).
+template <typename T> void whenModal(std::function<void(T *)> act, const char *name = nullptr)
 {
     auto *timer = new QTimer(qApp);
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, started, act] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, started, act, name] {
         auto *modal = qobject_cast<T *>(QApplication::activeModalWidget());
         const bool shown = modal && modal->isVisible() && modal->windowHandle() &&
-                           modal->windowHandle()->isExposed();
+                           modal->windowHandle()->isExposed() &&
+                           (!name || modal->objectName() == QLatin1String(name));
         if (shown || started->elapsed() > 10000) {
             timer->stop();
             timer->deleteLater();
@@ -258,6 +260,9 @@ TEST_P(PlaceDrag, FrameFollowsThePointer)
         placed = dialog->placement();
         dialog->accept();
     });
+    // The shortcut reaches the main window once the window manager has given
+    // it back the focus after the open dialog.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(form->windowHandle(), Qt::Key_P, Qt::ControlModifier);
     ASSERT_FALSE(before.isNull()) << "Place picture did not open";
     EXPECT_NEAR(after.left() - before.left(), GetParam().by.x(), 1e-6);
@@ -363,6 +368,7 @@ struct DialogCase
 {
     const char *desc;
     std::function<void(TForm1 &)> open; // opens the dialog, which runs modally
+    const char *name;                   // its object name, where it has one
 };
 
 class OnScreenDialog : public DesktopTest, public ::testing::WithParamInterface<DialogCase>
@@ -374,11 +380,13 @@ TEST_P(OnScreenDialog, LiesWithinTheScreen)
     TForm3 about(dialogs, form.get());
     form->setAboutDialog(&about);
     QRect frame;
-    whenModal<QDialog>([&](QDialog *dialog) {
-        QTest::qWait(200);
-        frame = dialog->frameGeometry();
-        dialog->reject();
-    });
+    whenModal<QDialog>(
+        [&](QDialog *dialog) {
+            QTest::qWait(200);
+            frame = dialog->frameGeometry();
+            dialog->reject();
+        },
+        GetParam().name);
     GetParam().open(*form);
     ASSERT_FALSE(frame.isNull()) << "no dialog came";
     const QRect room = form->screen()->availableGeometry();
@@ -390,18 +398,20 @@ TEST_P(OnScreenDialog, LiesWithinTheScreen)
 INSTANTIATE_TEST_SUITE_P(
     Desktop, OnScreenDialog,
     ::testing::Values(
-        DialogCase{"Open", [](TForm1 &f) { f.Button1->click(); }},
-        DialogCase{"Folder", [](TForm1 &f) { f.N7->trigger(); }},
-        DialogCase{"About", [](TForm1 &f) { f.N6->trigger(); }},
+        DialogCase{"Open", [](TForm1 &f) { f.Button1->click(); }, "od"},
+        DialogCase{"Folder", [](TForm1 &f) { f.N7->trigger(); }, "sd"},
+        DialogCase{"About", [](TForm1 &f) { f.N6->trigger(); }, "Form3"},
         DialogCase{"ErrorBox",
                    [](TForm1 &f) {
                        f.run([&] { f.dialogs().showError(QStringLiteral("Cannot open file x.")); });
-                   }},
+                   },
+                   nullptr},
         DialogCase{"SavedMessage",
                    [](TForm1 &f) {
                        f.dialogs().showInformation(&f, QStringLiteral("Tavrenel Edit v1.1"),
                                                    QStringLiteral("Files were saved."));
-                   }}),
+                   },
+                   nullptr}),
     tavrenel::testing::caseName);
 
 } // namespace
