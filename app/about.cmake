@@ -3,6 +3,7 @@
 # once tavrenel_app and tavrenel-edit exist.
 target_sources(tavrenel_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/unit3.h ${CMAKE_CURRENT_LIST_DIR}/unit3.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/guidewindow.h ${CMAKE_CURRENT_LIST_DIR}/guidewindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/linklabel.h ${CMAKE_CURRENT_LIST_DIR}/linklabel.cpp)
 
 # Drawn by tools/make-icon; the window icon and the About dialog's picture.

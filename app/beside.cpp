@@ -21,4 +21,18 @@ QPoint placeBeside(QSize size, const QRect &frame, const QRect &room, std::optio
     return {x, y};
 }
 
+QPoint centredIn(QSize frame, const QRect &room)
+{
+    const int x = room.left() + std::max(0, (room.width() - frame.width()) / 2);
+    const int y = room.top() + std::max(0, (room.height() - frame.height()) / 2);
+    return {x, y};
+}
+
+QSize roomBeside(const QRect &frame, const QRect &room, int clearOf, QSize decorations)
+{
+    const int right = room.right() - (clearOf + kBesideGap) + 1;
+    const int left = frame.left() - kBesideGap - room.left();
+    return {std::max(right, left) - decorations.width(), room.height() - decorations.height()};
+}
+
 } // namespace tavrenel::app

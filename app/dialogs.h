@@ -71,8 +71,9 @@ public:
     virtual void showInformation(QWidget *owner, const QString &caption, const QString &text) = 0;
     // A warning box with the warning icon, one OK button, over its owner.
     virtual void showWarning(QWidget *owner, const QString &caption, const QString &text) = 0;
-    // Asks the desktop to open a file or address; the answer is not checked.
-    virtual void openWithDesktop(const QUrl &url) = 0;
+    // Asks the desktop to open a file or address. False when the desktop has
+    // no program for it at all; what the program then does is not checked.
+    virtual bool openWithDesktop(const QUrl &url) = 0;
     // Shows a dialog modally.
     virtual void execModal(QDialog *dialog) = 0;
     // The project file chosen to open or to save as (a save dialog has asked

@@ -4,6 +4,7 @@ add_library(tavrenel_app STATIC
     title.h
     fonts.h fonts.cpp
     qtdialogs.h qtdialogs.cpp
+    runsettings.h runsettings.cpp
     picturebox.h picturebox.cpp
     decodeworker.h decodeworker.cpp
     brightnessslider.h brightnessslider.cpp

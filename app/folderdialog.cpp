@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace tavrenel::app {
 
 namespace {
@@ -206,11 +208,15 @@ void FolderDialog::keepSelectionInView()
         if (!m_following || !current.isValid())
             return;
         m_tree->scrollTo(current, QAbstractItemView::PositionAtCenter);
-        // Sideways, the folder's own level stays in sight: its branch mark
-        // and the names of its neighbours start at the left edge.
+        // Sideways, the view stays at its left edge, with the top folders'
+        // names whole, where the folder's name fits so; else it moves just
+        // enough to show the name's end, but never past the folder's own
+        // level: its branch mark and the start of its name stay in sight.
         QScrollBar *sideways = m_tree->horizontalScrollBar();
-        sideways->setValue(sideways->value() + m_tree->visualRect(current).left() -
-                           m_tree->indentation());
+        const int start = sideways->value() + m_tree->visualRect(current).left();
+        const int end = start + m_tree->sizeHintForIndex(current).width();
+        const int room = m_tree->viewport()->width();
+        sideways->setValue(end <= room ? 0 : std::min(start - m_tree->indentation(), end - room));
     });
 }
 

@@ -254,7 +254,15 @@ void TForm1::createControls()
     backgr->setGeometry(16, 24, 128, 128);
     Button1 = named(new QPushButton(QStringLiteral("..."), GroupBox3), "Button1");
     Button1->setGeometry(152, 24, 27, 17);
+    Button1->setToolTip(tr("Choose a background picture"));
     connect(Button1, &QPushButton::clicked, this, [this] { run([this] { Button1Click(); }); });
+
+    // Tab follows the layout from the top: the pattern, the three sliders,
+    // then "...".
+    setTabOrder(sx, titleL);
+    setTabOrder(titleL, backgrndL);
+    setTabOrder(backgrndL, softL);
+    setTabOrder(softL, Button1);
 }
 
 void TForm1::wireSlider(BrightnessSlider *slider, preview::Strip strip, void (TForm1::*handler)())

@@ -120,12 +120,17 @@ QSize LinkLabel::sizeHint() const
 void LinkLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // The copy is an edge one screen pixel wide. At a scale above 1 a window
+    // pixel is two or more screen pixels (or a fraction more, smoothed over
+    // two), and a copy one window pixel off showed as a blurred double of
+    // the text beside it.
     painter.setFont(font());
-    const int baseline = QFontMetrics(font()).ascent();
+    const qreal baseline = QFontMetrics(font()).ascent();
+    const qreal screenPixel = 1 / devicePixelRatioF();
     painter.setPen(palette().color(QPalette::Highlight));
-    painter.drawText(1, baseline + 1, m_text);
+    painter.drawText(QPointF(screenPixel, baseline + screenPixel), m_text);
     painter.setPen(m_fontColour);
-    painter.drawText(0, baseline, m_text);
+    painter.drawText(QPointF(0, baseline), m_text);
 }
 
 void LinkLabel::enterEvent(QEnterEvent *event)

@@ -53,8 +53,8 @@ private:
 };
 
 // A label that opens a web or mail address when clicked. It draws its text
-// underlined with a copy of the text in the palette's highlight colour one
-// pixel right of and below it, underneath; on hover it turns to its own
+// underlined, over a copy of the text in the palette's highlight
+// colour one screen pixel right of and below it; on hover it turns to its own
 // highlight colour (red) and restores the colour it had on leaving.
 class LinkLabel : public QWidget
 {

@@ -1,4 +1,5 @@
 #include "app/qtdialogs.h"
+#include "app/runsettings.h"
 #include "app/title.h"
 #include "app/translations.h"
 #include "app/unit1.h"
@@ -50,6 +51,9 @@ int main(int argc, char **argv)
     tavrenel::app::installTranslations(
         application, tavrenel::app::preferredLanguages(QProcessEnvironment::systemEnvironment()));
 
+    // Before the dialogs, so they never see the user's configuration folder,
+    // and dropped after them: the file dialog writes its state as it goes.
+    const tavrenel::app::RunSettings settings;
     tavrenel::app::QtDialogs dialogs;
     // Creating the window runs its start-up steps and reports their errors
     // before the window shows.

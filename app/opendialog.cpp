@@ -2,6 +2,7 @@
 
 #include "preview/picture.h"
 
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QLocale>
 #include <QMimeDatabase>
@@ -167,6 +169,44 @@ void PicturePreviewPane::openPreviewWindow()
 
 namespace {
 
+// The file name field's completion list is a window of its own that takes
+// the mouse and the keyboard while it shows. Where a typed path names a folder
+// the dialog has not read yet, the list opens once the folder has been read,
+// which may be after Enter has closed the dialog; it then stayed over the main
+// window and swallowed the next click or shortcut. The list goes when the
+// dialog goes, with the typed text it was completing, so that no folder read
+// later opens it again; should it open all the same while the dialog is
+// hidden, it goes at once.
+class CompletionCloser : public QObject
+{
+public:
+    explicit CompletionCloser(QFileDialog &dialog) : QObject(&dialog), m_dialog(dialog)
+    {
+        dialog.installEventFilter(this);
+        for (QCompleter *completer : dialog.findChildren<QCompleter *>())
+            if (QAbstractItemView *list = completer->popup())
+                list->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_dialog && event->type() == QEvent::Hide) {
+            for (QCompleter *completer : m_dialog.findChildren<QCompleter *>()) {
+                if (QAbstractItemView *list = completer->popup(); list && list->isVisible())
+                    list->hide();
+                completer->setCompletionPrefix(QString());
+            }
+        } else if (watched != &m_dialog && event->type() == QEvent::Show && !m_dialog.isVisible()) {
+            if (auto *list = qobject_cast<QWidget *>(watched))
+                QMetaObject::invokeMethod(list, &QWidget::hide, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QFileDialog &m_dialog;
+};
+
 // The widest of the texts in the view's font, with the room the view leaves
 // around an item's text.
 int columnWidthFor(const QAbstractItemView &view, const QStringList &texts)
@@ -229,8 +269,14 @@ void makeColumnsReadable(QFileDialog &dialog, const QWidget &pane)
     const int margins = 48; // the dialog's borders and the spaces between its parts
     size.setWidth(std::max(size.width(), sidebarWidth + splitter->handleWidth() + listWidth +
                                              pane.sizeHint().width() + margins));
-    if (const QScreen *screen = dialog.screen())
-        size = size.boundedTo(screen->availableSize());
+    if (const QScreen *screen = dialog.screen()) {
+        // The window manager's frame comes on top; it is taken to be that of
+        // the owner's window, where that is on screen already.
+        QSize decorations;
+        if (const QWidget *owner = dialog.parentWidget(); owner && owner->isVisible())
+            decorations = owner->window()->frameGeometry().size() - owner->window()->size();
+        size = size.boundedTo(screen->availableSize() - decorations);
+    }
     dialog.resize(size);
 }
 
@@ -271,6 +317,7 @@ std::unique_ptr<QFileDialog> makeOpenPictureDialog(QWidget *owner,
             });
     }
     makeColumnsReadable(*dialog, *pane);
+    new CompletionCloser(*dialog);
     aimOpenPictureDialog(*dialog, request);
     return dialog;
 }
@@ -282,6 +329,9 @@ void aimOpenPictureDialog(QFileDialog &dialog, const OpenPictureRequest &request
         const QFileInfo previous(request.initialFile);
         dialog.setDirectory(previous.absolutePath());
         dialog.selectFile(previous.fileName());
+        // Selected, so that a name typed now replaces it.
+        if (auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->selectAll();
         if (pane)
             pane->showFile(previous.absoluteFilePath());
     } else {

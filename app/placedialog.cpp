@@ -34,8 +34,15 @@ PlacementView::PlacementView(const preview::PictureRegion &overview, QWidget *pa
     : QWidget(parent), m_overview(overview)
 {
     setObjectName(QStringLiteral("placementView"));
-    setFixedSize(kSide, kSide);
+    setFixedSize(m_side, m_side);
     setCursor(Qt::OpenHandCursor);
+}
+
+void PlacementView::setSide(int side)
+{
+    m_side = std::clamp(side, kMinSide, kSide);
+    setFixedSize(m_side, m_side);
+    update();
 }
 
 void PlacementView::setPlacement(const Placement &placement)
@@ -52,14 +59,14 @@ void PlacementView::setPlacement(const Placement &placement)
 double PlacementView::viewScale() const
 {
     const QSize t = preview::turnedSize(m_overview.info.size, m_placement.turn);
-    return std::min((kSide - 2 * kMargin) / t.width(), (kSide - 2 * kMargin) / t.height());
+    return std::min((m_side - 2 * kMargin) / t.width(), (m_side - 2 * kMargin) / t.height());
 }
 
 QPointF PlacementView::pictureOrigin() const
 {
     const QSize t = preview::turnedSize(m_overview.info.size, m_placement.turn);
     const double s = viewScale();
-    return {(kSide - t.width() * s) / 2, (kSide - t.height() * s) / 2};
+    return {(m_side - t.width() * s) / 2, (m_side - t.height() * s) / 2};
 }
 
 QRectF PlacementView::frameRect() const
@@ -258,8 +265,10 @@ PlaceDialog::PlaceDialog(const preview::PictureRegion &overview, const Placement
         change(preview::withScale(m_placement, std::exp2(double(value) / kStepsPerDoubling)),
                false);
     });
+    // The frame follows the pointer: dragging it left shows a part of the
+    // picture further left.
     connect(view, &PlacementView::dragged, this, [this](QPointF delta) {
-        change({m_placement.turn, m_placement.scale, m_placement.at - delta}, false);
+        change({m_placement.turn, m_placement.scale, m_placement.at + delta}, false);
     });
     connect(view, &PlacementView::released, this, [this] { change(m_placement, true); });
     connect(view, &PlacementView::wheeled, this, [this](int steps) { scaleBySteps(steps); });
@@ -298,6 +307,20 @@ PlaceDialog::PlaceDialog(const preview::PictureRegion &overview, const Placement
     connect(&m_settle, &QTimer::timeout, this,
             [this] { emit placementChanged(m_placement, true); });
     showScale();
+}
+
+QSize PlaceDialog::fitWithin(QSize room)
+{
+    // The view gives up what the dialog lacks; the buttons keep their size.
+    layout()->activate();
+    const QSize whole = sizeHint();
+    const int lacking = std::max(whole.width() - room.width(), whole.height() - room.height());
+    if (lacking > 0) {
+        view->setSide(view->side() - lacking);
+        layout()->activate();
+        adjustSize();
+    }
+    return sizeHint();
 }
 
 void PlaceDialog::moveByScreenPixels(int dx, int dy)

@@ -22,9 +22,14 @@ class PlacementView : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int kSide = 400; // the view is square, in device-independent pixels
+    static constexpr int kSide = 400;    // the view is square, in device-independent pixels
+    static constexpr int kMinSide = 160; // the least it gives up to a small screen
 
     PlacementView(const preview::PictureRegion &overview, QWidget *parent = nullptr);
+
+    // The view's side, kMinSide to kSide pixels; kSide at first.
+    int side() const { return m_side; }
+    void setSide(int side);
 
     void setPlacement(const preview::Placement &placement);
     // The frame on the view, in its own coordinates.
@@ -48,6 +53,7 @@ private:
     QPointF pictureOrigin() const;
 
     preview::PictureRegion m_overview;
+    int m_side = kSide;
     QImage m_turned;
     int m_turnShown = -1;
     preview::Placement m_placement;
@@ -76,6 +82,10 @@ public:
                 QWidget *parent = nullptr);
 
     const preview::Placement &placement() const { return m_placement; }
+    // Makes the view smaller, down to its least side, until the dialog fits
+    // into `room` (its own size, without the window's frame). The size the
+    // dialog then has.
+    QSize fitWithin(QSize room);
     // Moves the frame by screen pixels (the arrow keys: 1, with Shift 10).
     void moveByScreenPixels(int dx, int dy);
     // Scales by slider steps around the screen's centre (the wheel, + and -).

@@ -67,9 +67,9 @@ void QtDialogs::showWarning(QWidget *owner, const QString &caption, const QStrin
     QMessageBox::warning(owner, caption, text);
 }
 
-void QtDialogs::openWithDesktop(const QUrl &url)
+bool QtDialogs::openWithDesktop(const QUrl &url)
 {
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 void QtDialogs::execModal(QDialog *dialog)

@@ -26,7 +26,7 @@ public:
     void showError(const QString &text) override;
     void showInformation(QWidget *owner, const QString &caption, const QString &text) override;
     void showWarning(QWidget *owner, const QString &caption, const QString &text) override;
-    void openWithDesktop(const QUrl &url) override;
+    bool openWithDesktop(const QUrl &url) override;
     void execModal(QDialog *dialog) override;
     std::optional<QString> chooseProjectFile(QWidget *owner,
                                              const ProjectFileRequest &request) override;

@@ -32,6 +32,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QUndoStack>
+#include <QWindow>
 
 #include <array>
 #include <utility>
@@ -71,8 +72,10 @@ TForm1::TForm1(Dialogs &dialogs, QString programFolder, QWidget *parent)
     createControls();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
+    // Centred; once shown, centred again with the window manager's frame,
+    // which is known only then (centreOnScreen).
     if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+        move(centredIn(size(), screen->availableGeometry()));
     // A change made while no handler runs (an undo from elsewhere, a test)
     // is drawn at once; inside a handler, once when it ends.
     connect(&m_editor, &edit::Editor::changed, this, [this] {
@@ -304,6 +307,14 @@ bool TForm1::isOwnInput(QObject *receiver) const
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    // The first exposure comes once the window manager has framed the window.
+    if (!m_centred && watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        m_centred = true;
+        windowHandle()->removeEventFilter(this);
+        QMetaObject::invokeMethod(
+            this, [this] { centreOnScreen(); }, Qt::QueuedConnection);
+    }
     if (!m_holdInput || !m_loader.busy())
         return QMainWindow::eventFilter(watched, event);
     switch (event->type()) {
@@ -356,6 +367,25 @@ void TForm1::Usecolourprofile1Click()
     m_editor.setColourProfile(on, placed.screen, placed.colourNote);
 }
 
+void TForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_centred && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+void TForm1::centreOnScreen()
+{
+    // With its title bar the window may be taller than a small screen at a
+    // large scale allows for its centre; the frame is centred, or kept at
+    // the top.
+    if (const QScreen *screen = this->screen()) {
+        const QPoint at = centredIn(frameGeometry().size(), screen->availableGeometry());
+        if (at != frameGeometry().topLeft())
+            move(at);
+    }
+}
+
 void TForm1::moveBeside(QWidget &window, QSize size, std::optional<int> clearOf) const
 {
     if (const QScreen *screen = this->screen())
@@ -376,10 +406,28 @@ void TForm1::PlacePicture1Click()
     PlaceDialog dialog(overview, before.placement, this);
     dialog.adjustSize();
     // Beside the main window, or where the screen is too narrow for that, at
-    // least clear of the handset's screen, so the preview stays in sight. The
-    // dialog's decorations are taken to be as wide as this window's.
-    moveBeside(dialog, dialog.size() + (frameGeometry().size() - size()),
-               Imag->mapToGlobal(QPoint(Imag->width(), 0)).x());
+    // least clear of the handset's screen, so the preview stays in sight; on
+    // a small screen (or at a large scale) its view gets smaller to make room.
+    // The dialog's decorations are taken to be as wide as this window's.
+    // Where even that leaves too little room, this window steps to the
+    // screen's left edge while the dialog is open, and back after it.
+    const QSize decorations = frameGeometry().size() - size();
+    const auto clearOf = [this] { return Imag->mapToGlobal(QPoint(Imag->width(), 0)).x(); };
+    const QPoint home = pos();
+    const auto backHome = qScopeGuard([this, home] {
+        if (pos() != home)
+            move(home);
+    });
+    if (const QScreen *screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        const QSize wanted = dialog.sizeHint();
+        const QSize beside = roomBeside(frameGeometry(), room, clearOf(), decorations);
+        if ((wanted.width() > beside.width() || wanted.height() > beside.height()) &&
+            frameGeometry().left() > room.left())
+            move(room.left(), home.y());
+        dialog.fitWithin(roomBeside(frameGeometry(), room, clearOf(), decorations));
+    }
+    moveBeside(dialog, dialog.size() + decorations, clearOf());
     // The preview follows at once from the overview, and exactly once a
     // change comes to rest; the exact screen is kept for OK.
     struct Exact
@@ -481,12 +529,12 @@ void TForm1::ExportSheet1Click()
 
 void TForm1::N4Click()
 {
-    openHelpFile(m_dialogs, m_programFolder, QStringLiteral("Help.txt"));
+    openHelpFile(m_dialogs, this, m_programFolder, QStringLiteral("Help.txt"));
 }
 
 void TForm1::Informationru1Click()
 {
-    openHelpFile(m_dialogs, m_programFolder, QStringLiteral("Help_ru.txt"));
+    openHelpFile(m_dialogs, this, m_programFolder, QStringLiteral("Help_ru.txt"));
 }
 
 void TForm1::N6Click()

@@ -223,6 +223,7 @@ public:
 protected:
     // With unsaved project changes, asks Save / Discard / Cancel first.
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -257,6 +258,8 @@ private:
     // "*" while the edit differs from it.
     QString caption() const;
     void adjustStrip(preview::Strip strip, const BrightnessSlider *slider);
+    // Centres the window, its frame included, on its screen.
+    void centreOnScreen();
     // Moves a window of `size` beside this one (placeBeside in beside.h).
     void moveBeside(QWidget &window, QSize size, std::optional<int> clearOf) const;
     // The selected pattern's overlay, decoded once per pattern.
@@ -268,6 +271,7 @@ private:
     edit::Editor m_editor;
     TForm3 *m_form3 = nullptr;
     ZoomWindow *m_zoom = nullptr;
+    bool m_centred = false; // centred with the window manager's frame
     QImage m_overlay;
     int m_overlayIndex = -1;
     // Handlers running now (run() nests), and whether the edit has changed

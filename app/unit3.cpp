@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/fonts.h"
+#include "app/guidewindow.h"
 #include "app/linklabel.h"
 #include "base/version.h"
 
@@ -198,9 +199,12 @@ QUrl helpFileUrl(const QString &folder, const QString &fileName)
     return QUrl::fromLocalFile(QDir(folder).filePath(fileName));
 }
 
-void openHelpFile(Dialogs &dialogs, const QString &programFolder, const QString &fileName)
+void openHelpFile(Dialogs &dialogs, QWidget *owner, const QString &programFolder,
+                  const QString &fileName)
 {
-    dialogs.openWithDesktop(helpFileUrl(programFolder, fileName));
+    const QUrl url = helpFileUrl(programFolder, fileName);
+    if (!dialogs.openWithDesktop(url))
+        showGuideWindow(owner, url.toLocalFile());
 }
 
 } // namespace tavrenel::app

@@ -57,8 +57,10 @@ QIcon programIcon();
 QUrl helpFileUrl(const QString &folder, const QString &fileName);
 
 // Asks the desktop to open the help file `fileName` in `programFolder` (the
-// executable's folder). Whether that works is not checked: a missing file or
-// no viewer brings no message from the program.
-void openHelpFile(Dialogs &dialogs, const QString &programFolder, const QString &fileName);
+// executable's folder). Where the desktop has no program for it (a plain
+// window manager), the editor shows the file in a text window of its own,
+// owned by `owner`. A missing file brings no message from the program.
+void openHelpFile(Dialogs &dialogs, QWidget *owner, const QString &programFolder,
+                  const QString &fileName);
 
 } // namespace tavrenel::app

@@ -45,7 +45,7 @@ public:
     void showError(const QString &) override {}
     void showInformation(QWidget *, const QString &, const QString &) override {}
     void showWarning(QWidget *, const QString &, const QString &) override {}
-    void openWithDesktop(const QUrl &) override {}
+    bool openWithDesktop(const QUrl &) override { return true; }
     void execModal(QDialog *) override {}
     std::optional<QString> chooseProjectFile(QWidget *, const app::ProjectFileRequest &) override
     {

@@ -19,9 +19,11 @@ for what in "$@"; do
     # committed test pictures again (tools/make-avif-jxl-fixtures.sh).
     test) packages+=(libgtest-dev libbenchmark-dev xvfb openbox libheif-examples libavif-bin libjxl-tools) ;;
     # The peers the benchmarks hold tavrenel-export against (vips and
-    # vipsthumbnail, dwebp, djpeg, heif-convert); prlimit for tools/check-hostile.sh.
+    # vipsthumbnail, dwebp, djpeg, heif-convert); prlimit for tools/check-hostile.sh;
+    # xdotool, xwininfo (x11-utils), ImageMagick and python3 for
+    # tools/bench-typed-loads.sh.
     bench) packages+=(libbenchmark-dev libvips-tools webp libjpeg-turbo-progs libheif-examples
-        util-linux) ;;
+        util-linux xvfb openbox xdotool x11-utils imagemagick python3) ;;
     fuzz) packages+=(clang libclang-rt-dev) ;;
     format) packages+=(clang-format) ;;
     # The package checks of .ci/run: lintian, hardening-check (devscripts),

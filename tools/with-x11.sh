@@ -4,6 +4,9 @@
 # Exits 77 (a skip to ctest) when Xvfb or openbox is not installed.
 #
 #   tools/with-x11.sh COMMAND [ARGS...]
+#
+# The screen is 1280x1024 unless TAVRENEL_X11_SCREEN gives another size
+# (WIDTHxHEIGHTxDEPTH, e.g. 1600x1000x24).
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: with-x11.sh COMMAND [ARGS...]" >&2; exit 2; }
 for tool in Xvfb openbox; do
@@ -19,7 +22,7 @@ trap cleanup EXIT
 display=""
 for n in $(seq 150 250); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${TAVRENEL_X11_SCREEN:-1280x1024x24}" -nolisten tcp >/dev/null 2>&1 &
     xvfb=$!
     for _ in $(seq 50); do
         [ -e "/tmp/.X11-unix/X$n" ] && break

@@ -462,6 +462,10 @@ Arrow keys move it by one screen pixel, with Shift by ten.</source>
         <translation>Файл AVIF</translation>
     </message>
     <message>
+        <source>Choose a background picture</source>
+        <translation>Выбрать фоновую картинку</translation>
+    </message>
+    <message>
         <source>JPEG XL Image File</source>
         <translation>Файл JPEG XL</translation>
     </message>

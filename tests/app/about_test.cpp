@@ -490,8 +490,9 @@ TEST(HelpCommands, AskTheDesktopForTheFilesInTheProgramFolderWithoutAnyMessage)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     FakeDialogs dialogs;
-    tavrenel::app::openHelpFile(dialogs, folder.path() + u'/', QStringLiteral("Help.txt"));
-    tavrenel::app::openHelpFile(dialogs, folder.path() + u'/', QStringLiteral("Help_ru.txt"));
+    tavrenel::app::openHelpFile(dialogs, nullptr, folder.path() + u'/', QStringLiteral("Help.txt"));
+    tavrenel::app::openHelpFile(dialogs, nullptr, folder.path() + u'/',
+                                QStringLiteral("Help_ru.txt"));
     ASSERT_EQ(dialogs.openedUrls.size(), 2u);
     EXPECT_EQ(dialogs.openedUrls[0].toLocalFile(), folder.path() + QStringLiteral("/Help.txt"));
     EXPECT_EQ(dialogs.openedUrls[1].toLocalFile(), folder.path() + QStringLiteral("/Help_ru.txt"));

@@ -321,7 +321,8 @@ TEST_F(PlaceDialogTest, DragMovesTheFrameAndReleaseSettles)
                      view->mapToGlobal(QPointF(start + QPoint(-20, 0))), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view, &move);
-    EXPECT_NEAR(dialog->placement().at.x(), 10 + 20 * perPixel, 1e-9);
+    EXPECT_NEAR(dialog->placement().at.x(), 10 - 20 * perPixel,
+                1e-9); // the frame follows the pointer
     EXPECT_EQ(dialog->placement().at.y(), 10);
     ASSERT_EQ(changes.size(), 1);
     EXPECT_FALSE(changes.last().at(1).toBool());

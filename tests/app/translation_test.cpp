@@ -73,6 +73,7 @@ struct WindowTexts
 {
     QString installed; // the language installed, empty for none
     QStringList menus;
+    QString dotsTip; // the "..." button's tooltip
     QString folderDialogTitle;
     QString folderPrompt;
     QString ok, cancel;
@@ -92,6 +93,7 @@ WindowTexts windowTexts()
     TForm1 window(dialogs, folder.path() + u'/');
     for (QAction *action : window.MainMenu1->actions())
         texts.menus.push_back(action->text());
+    texts.dotsTip = window.Button1->toolTip();
     if (!dialogs.errors.isEmpty())
         texts.startError = dialogs.errors.front().replace(folder.path(), QStringLiteral("<dir>"));
 
@@ -110,6 +112,7 @@ TEST(Russian, WindowSpeaksRussian)
     const WindowTexts texts = windowTexts();
     EXPECT_EQ(texts.installed, QStringLiteral("ru_RU"));
     EXPECT_EQ(texts.menus, QStringList({"&Файл", "&Правка", "&Вид", "&Справка"}));
+    EXPECT_EQ(texts.dotsTip, QStringLiteral("Выбрать фоновую картинку"));
     EXPECT_EQ(texts.folderDialogTitle, QStringLiteral("Выбор папки"));
     EXPECT_EQ(texts.folderPrompt, QStringLiteral("Выберите папку для сохранения файлов:\n"
                                                  "backgrnd0.ani, title0.ani и soft0.ani"));
@@ -128,6 +131,7 @@ TEST(English, WindowAsWithoutTranslation)
     const WindowTexts texts = windowTexts();
     EXPECT_EQ(texts.installed, QString());
     EXPECT_EQ(texts.menus, QStringList({"&File", "&Editing", "&View", "&Help"}));
+    EXPECT_EQ(texts.dotsTip, QStringLiteral("Choose a background picture"));
     EXPECT_EQ(texts.folderDialogTitle, QStringLiteral("Choose Folder"));
     EXPECT_EQ(texts.folderPrompt, QStringLiteral("Will choose a folder where to save files:\n"
                                                  "backgrnd0.ani, title0.ani and soft0.ani"));

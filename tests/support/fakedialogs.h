@@ -44,6 +44,7 @@ public:
     std::vector<Information> informations;
     std::vector<Information> warnings;
     std::vector<QUrl> openedUrls;
+    bool desktopOpens = true; // false: the desktop has no program for what it is asked to open
     std::vector<QString> modalDialogs; // objectNames, in order
     // Runs when an error box would show, e.g. to look at the windows then.
     std::function<void(const QString &)> onError;
@@ -86,7 +87,11 @@ public:
         warnings.push_back({caption, text, owner});
     }
 
-    void openWithDesktop(const QUrl &url) override { openedUrls.push_back(url); }
+    bool openWithDesktop(const QUrl &url) override
+    {
+        openedUrls.push_back(url);
+        return desktopOpens;
+    }
 
     void execModal(QDialog *dialog) override
     {
