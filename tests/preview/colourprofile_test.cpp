@@ -324,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [] { return pngWithChunkData(QByteArray("x\0\0", 3) + deflated(p3Cut(300))); },
                      ColourNote::Damaged},
         UnusableCase{"png_data_not_deflate", "bad.png",
-                     [] { return pngWithChunkData(QByteArray("x\0\0not deflate data", 21)); },
+                     [] { return pngWithChunkData(QByteArray("x\0\0not deflate data", 19)); },
                      ColourNote::Damaged},
         UnusableCase{"png_unknown_compression_method", "method.png",
                      [] {
