@@ -5,6 +5,7 @@
 #include "pictures/jpeg_maker.h"
 #include "support/cases.h"
 #include "support/files.h"
+#include "support/process.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,26 +32,11 @@ using tavrenel::testing::writeFile;
 const QString kProgram = QStringLiteral(TAVRENEL_EXPORT);
 const QString kSkin = QStringLiteral(TAVRENEL_TEST_DATA "/skin.bmp");
 
-struct ProcessResult
-{
-    int status = -1;
-    QString out, err;
-};
+using tavrenel::testing::ProcessResult;
 
 ProcessResult run(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(kProgram, arguments);
-    ProcessResult result;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        result.err = QStringLiteral("<did not finish>");
-        return result;
-    }
-    result.status = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return tavrenel::testing::runProgram(kProgram, arguments);
 }
 
 // A JPEG photo of its own content for each number, of the given size.

@@ -8,6 +8,7 @@
 #include "pictures/png_maker.h"
 #include "support/cases.h"
 #include "support/files.h"
+#include "support/process.h"
 #include "support/specialfiles.h"
 
 #include <QBuffer>
@@ -36,27 +37,11 @@ const QString kGoldenFolder = QStringLiteral(TAVRENEL_SOURCE_DIR "/tests/export/
 // skin.bmp at the positions of the committed golden strip files.
 const QStringList kGoldenPositions{"--title", "50", "--backgrnd", "-50", "--soft", "0"};
 
-struct ProcessResult
-{
-    int status = -1;
-    QString out, err;
-};
+using tavrenel::testing::ProcessResult;
 
 ProcessResult run(const QStringList &arguments, const QString &workingFolder)
 {
-    QProcess process;
-    process.setWorkingDirectory(workingFolder);
-    process.start(kProgram, arguments);
-    ProcessResult result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        result.err = QStringLiteral("<did not finish>");
-        return result;
-    }
-    result.status = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return tavrenel::testing::runProgram(kProgram, arguments, workingFolder);
 }
 
 QString goldenFor(const QString &name)

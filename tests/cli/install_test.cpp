@@ -1,4 +1,5 @@
 #include "support/cases.h"
+#include "support/process.h"
 // cmake --install into a temporary prefix, then both programs started from
 // there as a user would start them. With TAVRENEL_PACKAGE set to a .deb built
 // for the prefix /usr, the same tests run on that package unpacked instead.
@@ -20,30 +21,12 @@ const QString kDataDir = QStringLiteral(TAVRENEL_INSTALL_DATA_DIR);
 const QString kDocDir = QStringLiteral(TAVRENEL_INSTALL_DOC_DIR);
 const QString kManDir = QStringLiteral(TAVRENEL_INSTALL_MAN_DIR);
 
-struct ProcessResult
-{
-    int status = -1;
-    QString out, err;
-};
+using tavrenel::testing::ProcessResult;
 
 ProcessResult run(const QString &program, const QStringList &arguments,
                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    ProcessResult result;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        result.err =
-            QStringLiteral("<did not finish> ") + QString::fromUtf8(process.readAllStandardError());
-        return result;
-    }
-    result.status = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return tavrenel::testing::runProgram(program, arguments, {}, environment);
 }
 
 // A temporary folder and the prefix inside it the programs are installed under.

@@ -3,6 +3,7 @@
 #include "colour/hls_reference.h"
 #include "support/cases.h"
 #include "support/files.h"
+#include "support/process.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,26 +26,11 @@ using tavrenel::testing::writeFile;
 const QString kProgram = QStringLiteral(TAVRENEL_EXPORT);
 const QString kPicture = QStringLiteral(TAVRENEL_TEST_DATA "/skin.bmp");
 
-struct Result
-{
-    int status = -1;
-    QString err;
-};
+using Result = tavrenel::testing::ProcessResult;
 
 Result run(const QStringList &arguments, const QString &workingFolder)
 {
-    QProcess process;
-    process.setWorkingDirectory(workingFolder);
-    process.start(kProgram, arguments);
-    Result result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        result.err = QStringLiteral("<did not finish>");
-        return result;
-    }
-    result.status = process.exitCode();
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return tavrenel::testing::runProgram(kProgram, arguments, workingFolder);
 }
 
 class SkinExport : public ::testing::Test
